@@ -1,0 +1,76 @@
+// The scene manager: loads scenes by name from their layouts, in the foreground (at the end
+// of the current frame, as a loaded scene replaces the old one whole) or in the background
+// (the new scene is built over a few frames and then takes over), reloads the active scene,
+// and keeps persistent nodes that survive every load. Provided to the App as a service; it
+// runs the update phase of the active scene and of the persistent nodes.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/app.h"
+#include "engine/scene/scene.h"
+
+namespace engine {
+
+class LayoutLibrary;
+
+class SceneManager : public Service {
+ public:
+  SceneManager();
+  ~SceneManager() override;
+
+  // Called after a scene's tree is built and before its components wake: the game adds
+  // what layouts cannot hold. Keyed by scene name; optional.
+  using SceneSetup = std::function<void(Scene&)>;
+  void setSetup(std::string sceneName, SceneSetup setup);
+
+  // Asks for scene `name` to replace the active one at the end of this frame.
+  void loadScene(std::string_view name);
+  // Loads in the background; the switch happens a few frames later. The handle reports
+  // progress (0..1) and completion.
+  struct AsyncLoad {
+    std::string name;
+    float progress = 0;
+    bool done = false;
+  };
+  std::shared_ptr<const AsyncLoad> loadSceneAsync(std::string_view name);
+  void reloadActive();
+  // Loads at once (start-up and tests); the old scene is destroyed first.
+  void loadNow(std::string_view name);
+
+  Scene* active() { return active_.get(); }
+  std::string activeName() const;
+
+  // Moves the node (a root-level node of the active scene) under the persistent root.
+  void dontDestroyOnLoad(Node& node);
+  Node& persistentRoot();
+
+  // Finds a node by path from the active scene's root, then the persistent root
+  // ("Canvas/PanelLoading"). The first path segment may name the root itself.
+  Node* find(std::string_view path);
+
+  // Called once per frame by the App (update phase, end of frame).
+  void updatePhase();
+  void endOfFrame();
+
+ private:
+  std::unique_ptr<Scene> build(std::string_view name);
+  void switchTo(std::unique_ptr<Scene> scene);
+
+  std::unique_ptr<Scene> active_;
+  std::unique_ptr<Scene> persistent_;
+  std::optional<std::string> pendingLoad_;
+  std::shared_ptr<AsyncLoad> asyncLoad_;
+  int asyncFrames_ = 0;
+  std::vector<std::pair<std::string, SceneSetup>> setups_;
+  std::vector<int> hooks_;
+};
+
+inline SceneManager& scenes() { return app().get<SceneManager>(); }
+
+}  // namespace engine
