@@ -29,11 +29,11 @@ class Service {
 };
 
 struct AppOptions {
-  bool virtualTime = true;               // tests and the simulator; the window uses real time
-  std::optional<std::uint64_t> seed;     // random seed; system entropy when unset
-  std::filesystem::path dataDir;         // where the preference store, analytics... keep files
-  std::filesystem::path assetsDir;       // assets/ (layouts, CardList.xml, i18n)
-  double fixedStep = 1.0 / 60.0;         // virtual time's frame length for runFrame()
+  bool virtualTime = true;            // tests and the simulator; the window uses real time
+  std::optional<std::uint64_t> seed;  // random seed; system entropy when unset
+  std::filesystem::path dataDir;      // where the preference store, analytics... keep files
+  std::filesystem::path assetsDir;    // assets/ (layouts, CardList.xml, i18n)
+  double fixedStep = 1.0 / 60.0;      // virtual time's frame length for runFrame()
 };
 
 class App {

@@ -38,8 +38,8 @@ struct RoutineId {
 class [[nodiscard]] Routine {
  public:
   struct promise_type {
-    RoutineState* state = nullptr;              // the scheduler entry of the outermost routine
-    std::coroutine_handle<> continuation;       // the routine that awaits this one, if nested
+    RoutineState* state = nullptr;         // the scheduler entry of the outermost routine
+    std::coroutine_handle<> continuation;  // the routine that awaits this one, if nested
     std::exception_ptr error;
 
     Routine get_return_object() { return Routine(Handle::from_promise(*this)); }
@@ -77,7 +77,8 @@ class [[nodiscard]] Routine {
 
  private:
   explicit Routine(Handle h) : handle_(h) {}
-  std::coroutine_handle<> startNested(std::coroutine_handle<> awaiting, RoutineState* state) noexcept;
+  std::coroutine_handle<> startNested(std::coroutine_handle<> awaiting,
+                                      RoutineState* state) noexcept;
   Handle handle_;
 };
 
@@ -87,16 +88,17 @@ struct RoutineState {
 
   RoutineId id;
   const void* owner = nullptr;
-  Routine::Handle top;                  // outermost frame; destroying it destroys nested ones
-  std::coroutine_handle<> leaf;         // innermost suspended frame: the one to resume
+  Routine::Handle top;           // outermost frame; destroying it destroys nested ones
+  std::coroutine_handle<> leaf;  // innermost suspended frame: the one to resume
   Wait wait = Wait::none;
   double wakeTime = 0;
   std::uint64_t wakeFrame = 0;
   std::function<bool()> predicate;
   bool externalReady = false;
-  std::function<void()> onCancel;       // detaches an external completion from this routine
+  std::function<void()> onCancel;  // detaches an external completion from this routine
   bool stopped = false;
   bool finished = false;
+  bool executing = false;  // inside resume(): its frame must not be destroyed now
 };
 
 // --- Awaitables -------------------------------------------------------------------
@@ -105,7 +107,9 @@ struct WaitSeconds {
   double seconds;
   bool await_ready() const noexcept { return false; }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) noexcept { suspend(h, h.promise().state); }
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    suspend(h, h.promise().state);
+  }
   void await_resume() const noexcept {}
   void suspend(std::coroutine_handle<> h, RoutineState* state) const noexcept;
 };
@@ -113,7 +117,9 @@ struct WaitSeconds {
 struct WaitNextFrame {
   bool await_ready() const noexcept { return false; }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) noexcept { suspend(h, h.promise().state); }
+  void await_suspend(std::coroutine_handle<P> h) noexcept {
+    suspend(h, h.promise().state);
+  }
   void await_resume() const noexcept {}
   void suspend(std::coroutine_handle<> h, RoutineState* state) const noexcept;
 };
@@ -122,7 +128,9 @@ struct WaitUntil {
   std::function<bool()> predicate;
   bool await_ready() const { return predicate(); }
   template <class P>
-  void await_suspend(std::coroutine_handle<P> h) { suspend(h, h.promise().state); }
+  void await_suspend(std::coroutine_handle<P> h) {
+    suspend(h, h.promise().state);
+  }
   void await_resume() const noexcept {}
   void suspend(std::coroutine_handle<> h, RoutineState* state);
 };

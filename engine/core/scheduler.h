@@ -36,11 +36,13 @@ class RoutineScheduler {
   // pass run their first step at once and are checked again from the next pass on.
   void resumeDue(double time, std::uint64_t frame);
 
-  // The earliest time a waiting routine wants, if any waits on time; also reports whether a
-  // routine waits on a frame, a predicate or an outside completion that is ready.
+  // The earliest time a waiting routine wants, if any waits on time; whether a routine must
+  // run on the very next frame (it waits for a frame, or its predicate or outside completion
+  // is ready); and whether any waits on a predicate that does not hold yet.
   struct NextWake {
     std::optional<double> time;
-    bool needsFrame = false;  // a routine must be checked on the very next frame
+    bool needsFrame = false;
+    bool waitsOnPredicate = false;
   };
   NextWake nextWake() const;
 

@@ -58,11 +58,12 @@ class Component {
  private:
   friend class Node;
   friend class Scene;
+  friend struct LifecycleAccess;
   Node* node_ = nullptr;
   bool enabled_ = true;
   bool awoken_ = false;
   bool started_ = false;
-  bool live_ = false;       // between onEnable and onDisable
+  bool live_ = false;  // between onEnable and onDisable
   bool destroyed_ = false;
   std::size_t liveIndex_ = 0;  // place in the scene's list of live components
 };

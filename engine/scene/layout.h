@@ -87,6 +87,8 @@ class LayoutLibrary : public Service {
 // wake at once when `parent` is active.
 Node& instantiate(std::string_view prefab, Node& parent);
 
+// A colour field: [r, g, b(, a)] with 0..255 channels, or "#RRGGBB(AA)".
+Color readColor(const nlohmann::json& j, const ComponentSpec& where);
 // Reads the rect/colour fields of a layout node into a node (also used for prefab overrides).
 void applyNodeFields(Node& node, const nlohmann::json& j, const ComponentSpec& where);
 

@@ -90,6 +90,8 @@ class Node {
   Vec2 worldPosition() const;
   void setWorldPosition(Vec2 p);
   Vec2 size() const;  // resolved size (stretch applied)
+  Vec2 worldScale() const;
+  float worldRotation() const;
   Color color;
 
   // --- Components -------------------------------------------------------------------
@@ -125,9 +127,9 @@ class Node {
 
  private:
   friend class Scene;
+  friend struct LifecycleAccess;
   void attach(std::unique_ptr<Component> component);
   void setScene(Scene* scene);
-  void propagateActive(bool nowActive);
 
   std::string name_;
   Node* parent_ = nullptr;

@@ -44,10 +44,12 @@ class Scene {
   void componentBecameActive(Component& c);
   void componentBecameInactive(Component& c);
   void componentDestroyed(Component& c);
+  // Keeps memory of something taken out of the tree alive until the end of the frame, so a
+  // loop that is running over components never meets a freed one.
+  void keepUntilEndOfFrame(std::unique_ptr<Node> node);
+  void keepUntilEndOfFrame(std::unique_ptr<Component> component);
 
  private:
-  void runDestroyNotices(Node& node);
-
   std::string name_;
   std::unique_ptr<Node> root_;
   std::vector<Component*> live_;
@@ -57,6 +59,8 @@ class Scene {
     double due;
   };
   std::vector<DelayedDestroy> destroyQueue_;
+  std::vector<std::unique_ptr<Node>> graveyardNodes_;
+  std::vector<std::unique_ptr<Component>> graveyardComponents_;
 };
 
 }  // namespace engine

@@ -24,9 +24,9 @@ class SceneManager : public Service {
   SceneManager();
   ~SceneManager() override;
 
-  // Called after a scene's tree is built and before its components wake: the game adds
-  // what layouts cannot hold. Keyed by scene name; optional.
-  using SceneSetup = std::function<void(Scene&)>;
+  // Called after a scene's tree is built and before it joins the scene (before anything
+  // wakes): the game adds what layouts cannot hold. Keyed by scene name; optional.
+  using SceneSetup = std::function<void(Node& tree)>;
   void setSetup(std::string sceneName, SceneSetup setup);
 
   // Asks for scene `name` to replace the active one at the end of this frame.
@@ -40,8 +40,12 @@ class SceneManager : public Service {
   };
   std::shared_ptr<const AsyncLoad> loadSceneAsync(std::string_view name);
   void reloadActive();
-  // Loads at once (start-up and tests); the old scene is destroyed first.
+  // Loads at once (start-up and tests); the old scene is destroyed first. Throws
+  // LayoutError when the scene's layout is broken (the old scene is kept then).
   void loadNow(std::string_view name);
+  // Tells persistent and active components of the app's pause and focus notices.
+  void notifyPause(bool paused);
+  void notifyFocus(bool focused);
 
   Scene* active() { return active_.get(); }
   std::string activeName() const;
@@ -59,16 +63,19 @@ class SceneManager : public Service {
   void endOfFrame();
 
  private:
-  std::unique_ptr<Scene> build(std::string_view name);
-  void switchTo(std::unique_ptr<Scene> scene);
+  std::unique_ptr<Node> buildTree(std::string_view name);
+  void switchTo(std::string name, std::unique_ptr<Node> tree);
 
   std::unique_ptr<Scene> active_;
   std::unique_ptr<Scene> persistent_;
   std::optional<std::string> pendingLoad_;
   std::shared_ptr<AsyncLoad> asyncLoad_;
+  std::unique_ptr<Node> asyncTree_;
   int asyncFrames_ = 0;
   std::vector<std::pair<std::string, SceneSetup>> setups_;
   std::vector<int> hooks_;
+  std::vector<int> notices_;
+  int wakeSource_ = 0;
 };
 
 inline SceneManager& scenes() { return app().get<SceneManager>(); }
