@@ -23,8 +23,8 @@ using FormFields = std::vector<std::pair<std::string, std::string>>;
 struct HttpRequest {
   enum class Method { get, post };
   Method method = Method::get;
-  std::string url;   // the exact text the caller built (values already escaped)
-  FormFields form;   // POST only
+  std::string url;  // the exact text the caller built (values already escaped)
+  FormFields form;  // POST only
 };
 
 // Carries requests. The real one is libcurl's multi interface; tests use a scripted table or
@@ -43,7 +43,7 @@ class HttpTransport {
 
 class HttpClient : public Service {
  public:
-  // Registers itself in the App's network phase.
+  // Registers itself in the network phase of the current App (which must outlive it).
   explicit HttpClient(std::unique_ptr<HttpTransport> transport);
   ~HttpClient() override;
 
@@ -54,6 +54,7 @@ class HttpClient : public Service {
 
  private:
   std::unique_ptr<HttpTransport> transport_;
+  App* app_ = nullptr;
   int hook_ = 0;
 };
 
@@ -62,5 +63,13 @@ inline HttpClient& http() { return app().get<HttpClient>(); }
 // RFC 3986 percent-encoding of a typed value: unreserved characters (A-Z a-z 0-9 - . _ ~)
 // are kept, every other byte becomes %XX (upper-case hex).
 std::string percentEncode(std::string_view value);
+
+// The body of a POSTed form, application/x-www-form-urlencoded: name=value pairs joined by
+// "&", names and values percent-encoded as above.
+std::string formBody(const FormFields& form);
+
+// One line that names a request, as the scripted transport records it: the URL for a GET,
+// "POST <url> <form body>" for a POST.
+std::string requestText(const HttpRequest& request);
 
 }  // namespace engine

@@ -9,6 +9,7 @@
 // Values live in memory; flush() writes them to the backing file (when there is one)
 // through a temporary file, fsync and rename, so a crash never leaves a broken file. A file
 // that cannot be read at open is moved aside (".broken" suffix) and the store starts empty.
+// The destructor flushes changes that were not flushed yet (the application ending).
 // Main thread only.
 #pragma once
 
@@ -19,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "engine/core/app.h"
 
@@ -32,12 +34,17 @@ class PreferenceStore : public Service {
   explicit PreferenceStore(std::filesystem::path file);
   ~PreferenceStore() override;
 
-  // The digest key material of protected writes; set once when the application starts.
+  // The digest key material of protected writes; set once when the application starts. A
+  // protected write made before that stores its value without a digest (and logs).
   void setProtectionKeys(std::string secret, std::string salt);
 
   std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
   std::string getString(std::string_view key, std::string_view fallback = "") const;
   bool hasKey(std::string_view key) const;
+  // True when `key` holds an integer (false for strings and missing keys).
+  bool isInt(std::string_view key) const;
+  // Every stored key (digests included), in byte order.
+  std::vector<std::string> keys() const;
 
   void setInt(std::string_view key, std::int32_t value);
   void setString(std::string_view key, std::string_view value);
