@@ -1,0 +1,235 @@
+#include "engine/automation/automation.h"
+
+#include <chrono>
+
+#include "engine/automation/actions.h"
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/scene/component.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/preference_store.h"
+
+namespace engine {
+namespace {
+
+using nlohmann::json;
+
+constexpr double kDefaultWaitTimeout = 30;  // seconds of engine time
+constexpr int kMaxTickFrames = 1'000'000;
+
+json failure(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
+
+json colourJson(Color c) {
+  auto ch = [](float v) { return static_cast<int>(v * 255.f + 0.5f); };
+  return json::array({ch(c.r), ch(c.g), ch(c.b), ch(c.a)});
+}
+
+// The value of a string field of a command, or an error text when it is missing.
+const std::string* stringField(const json& command, const char* name) {
+  auto it = command.find(name);
+  if (it == command.end() || !it->is_string()) return nullptr;
+  return it->get_ptr<const std::string*>();
+}
+
+}  // namespace
+
+Automation::Automation(App& app) : app_(app) {
+  advance_ = [this](double seconds) {
+    // Jump through pending wake-ups so that long waits cost few frames.
+    app_.advance(seconds);
+  };
+}
+
+Node* Automation::resolve(std::string_view path) {
+  auto* scenes = App::current().find<SceneManager>();
+  if (!scenes || path.empty()) return nullptr;
+  return scenes->find(path);
+}
+
+json Automation::describeNode(const Node& node) {
+  json out = {{"name", node.name()},
+              {"path", node.path()},
+              {"active", node.activeSelf()},
+              {"activeInHierarchy", node.activeInHierarchy()},
+              {"position", {node.rect().position.x, node.rect().position.y}},
+              {"size", {node.size().x, node.size().y}},
+              {"color", colourJson(node.color)}};
+  json children = json::array();
+  for (auto& c : node.children()) children.push_back(c->name());
+  out["children"] = std::move(children);
+  json components = json::object();
+  for (auto& c : node.components()) {
+    json state = json::object();
+    c->describe(state);
+    state["enabled"] = c->enabled();
+    // Common fields are lifted up so that checks read simply ("text", "sprite").
+    for (const char* field : {"text", "sprite", "interactable", "isOn", "value"})
+      if (state.contains(field) && !out.contains(field)) out[field] = state[field];
+    components[c->typeName()] = std::move(state);
+  }
+  out["components"] = std::move(components);
+  return out;
+}
+
+json Automation::treeOf(const Node& node, int depth) {
+  json out = {{"name", node.name()}, {"active", node.activeSelf()}};
+  if (depth != 0 && node.childCount() > 0) {
+    json children = json::array();
+    for (auto& c : node.children()) children.push_back(treeOf(*c, depth - 1));
+    out["children"] = std::move(children);
+  }
+  return out;
+}
+
+json Automation::handle(std::string_view line) {
+  json command = json::parse(line, nullptr, false);
+  if (command.is_discarded() || !command.is_object()) return failure("not a JSON object");
+  try {
+    json answer = run(command);
+    if (auto id = command.find("id"); id != command.end()) answer["id"] = *id;
+    return answer;
+  } catch (const std::exception& e) {
+    // A command that trips over a broken value answers with the reason; the client goes on.
+    return failure(std::string("command failed: ") + e.what());
+  }
+}
+
+json Automation::run(const json& command) {
+  const std::string* cmd = stringField(command, "cmd");
+  if (!cmd) return failure("missing \"cmd\"");
+  const std::string& c = *cmd;
+
+  if (c == "tick") {
+    int frames = command.value("frames", 1);
+    if (frames < 0 || frames > kMaxTickFrames) return failure("frames out of range");
+    for (int i = 0; i < frames && !app_.quitRequested(); ++i) app_.runFrame();
+    return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
+  }
+  if (c == "run") {
+    double seconds = command.value("seconds", 0.0);
+    if (seconds < 0 || seconds > 7 * 24 * 3600) return failure("seconds out of range");
+    advance_(seconds);
+    return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
+  }
+  if (c == "wait-until") return waitUntil(command);
+  if (c == "scene") {
+    auto* scenes = app_.find<SceneManager>();
+    return {{"ok", true}, {"scene", scenes ? scenes->activeName() : ""}};
+  }
+  if (c == "query") {
+    const std::string* path = stringField(command, "path");
+    if (!path) return failure("missing \"path\"");
+    Node* node = resolve(*path);
+    if (!node) return failure("no node \"" + *path + "\"");
+    json answer = describeNode(*node);
+    answer["ok"] = true;
+    return answer;
+  }
+  if (c == "tree") {
+    auto* scenes = app_.find<SceneManager>();
+    if (!scenes || !scenes->active()) return failure("no scene");
+    int depth = command.value("depth", -1);
+    const Node* from = &scenes->active()->root();
+    if (const std::string* path = stringField(command, "path")) {
+      from = resolve(*path);
+      if (!from) return failure("no node \"" + *path + "\"");
+    }
+    json answer = {{"ok", true}, {"scene", scenes->activeName()}, {"tree", treeOf(*from, depth)}};
+    if (from == &scenes->active()->root())
+      answer["persistent"] = treeOf(scenes->persistentRoot(), depth);
+    return answer;
+  }
+  if (c == "prefs") {
+    auto* store = app_.find<PreferenceStore>();
+    if (!store) return failure("no preference store");
+    if (auto set = command.find("set"); set != command.end()) {
+      if (!set->is_object()) return failure("\"set\" must be an object");
+      for (auto& [key, value] : set->items()) {
+        if (value.is_number_integer())
+          store->setInt(key, value.get<std::int32_t>());
+        else if (value.is_string())
+          store->setString(key, value.get<std::string>());
+        else
+          return failure("preference \"" + key + "\" must be an integer or a string");
+      }
+    }
+    json values = json::object();
+    auto emit = [&](const std::string& key) {
+      if (!store->hasKey(key))
+        values[key] = nullptr;
+      else if (store->isInt(key))
+        values[key] = store->getInt(key);
+      else
+        values[key] = store->getString(key);
+    };
+    if (auto keys = command.find("keys"); keys != command.end() && keys->is_array()) {
+      for (auto& k : *keys)
+        if (k.is_string()) emit(k.get<std::string>());
+    } else {
+      for (auto& key : store->keys()) emit(key);
+    }
+    return {{"ok", true}, {"values", std::move(values)}};
+  }
+  if (c == "pause" || c == "resume") {
+    app_.setPaused(c == "pause");
+    return {{"ok", true}, {"paused", app_.paused()}};
+  }
+  if (c == "focus") {
+    app_.setFocused(command.value("focused", true));
+    return {{"ok", true}, {"focused", app_.focused()}};
+  }
+  if (c == "quit") {
+    quit_ = true;
+    app_.quit();
+    return {{"ok", true}};
+  }
+  if (c == "click" || c == "drag" || c == "type" || c == "key") {
+    ActionResult result = performAction(c, command);
+    if (!result.ok) return failure(result.error);
+    return {{"ok", true}};
+  }
+  return failure("unknown command \"" + c + "\"");
+}
+
+json Automation::waitUntil(const json& command) {
+  const std::string* path = stringField(command, "path");
+  if (!path) return failure("missing \"path\"");
+  std::string state = command.value("state", std::string("active"));
+  const std::string* text = stringField(command, "text");
+  double timeout = command.value("timeout", kDefaultWaitTimeout);
+  if (timeout < 0) return failure("timeout out of range");
+  if (state != "active" && state != "inactive" && state != "exists" && state != "gone")
+    return failure("state must be active, inactive, exists or gone");
+
+  auto holds = [&]() -> bool {
+    Node* node = resolve(*path);
+    if (state == "gone") return node == nullptr;
+    if (!node) return false;
+    if (state == "active" && !node->activeInHierarchy()) return false;
+    if (state == "inactive" && node->activeInHierarchy()) return false;
+    if (text) {
+      json d = describeNode(*node);
+      if (!d.contains("text") || d["text"] != *text) return false;
+    }
+    return true;
+  };
+  const double end = app_.time() + timeout;
+  // Small slices keep the check close to the frame on which the state appears.
+  const double slice = 0.1;
+  while (!holds()) {
+    if (app_.time() >= end - 1e-9 || app_.quitRequested())
+      return {{"ok", false}, {"error", "timed out"}, {"time", app_.time()}};
+    advance_(std::min(slice, end - app_.time()));
+  }
+  return {{"ok", true}, {"time", app_.time()}};
+}
+
+void Automation::serve(std::istream& in, std::ostream& out) {
+  std::string line;
+  while (!quit_ && !app_.quitRequested() && std::getline(in, line)) {
+    if (line.find_first_not_of(" \t\r") == std::string::npos) continue;
+    out << handle(line).dump() << '\n' << std::flush;
+  }
+}
+
+}  // namespace engine

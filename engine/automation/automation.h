@@ -1,0 +1,51 @@
+// The automation interface: one JSON command per line in, one JSON answer per line out.
+// It drives a running client as a player would (click, drag, type, keys, pause), moves time
+// (tick, run, wait-until) and looks at what is on screen (scene, query, tree, prefs). The
+// e2e tests and bots use it; docs/automation.md lists every command.
+//
+// Every answer has "ok": true or false; a failure carries "error" with the reason. A line
+// that is not JSON, or an unknown command, gets an error answer and the client keeps running.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <istream>
+#include <ostream>
+#include <string>
+#include <string_view>
+
+namespace engine {
+
+class App;
+class Node;
+
+class Automation {
+ public:
+  explicit Automation(App& app);
+
+  // Runs one command line and returns its answer.
+  nlohmann::json handle(std::string_view line);
+  // Reads commands until "quit", the end of input, or the app asks to quit.
+  void serve(std::istream& in, std::ostream& out);
+
+  // Runs `frames` frames of the app. The default steps the App's clock; a client whose
+  // network needs real time to answer may replace it (see client/app).
+  using FrameRunner = std::function<void(double seconds)>;
+  void setTimeAdvancer(FrameRunner advance) { advance_ = std::move(advance); }
+
+  // The node a command names: a path from the active scene ("Canvas/Panel/Button") or a
+  // bare name found anywhere in it.
+  static Node* resolve(std::string_view path);
+  static nlohmann::json describeNode(const Node& node);
+  static nlohmann::json treeOf(const Node& node, int depth);
+
+ private:
+  nlohmann::json run(const nlohmann::json& command);
+  nlohmann::json waitUntil(const nlohmann::json& command);
+  App& app_;
+  FrameRunner advance_;
+  bool quit_ = false;
+};
+
+}  // namespace engine
