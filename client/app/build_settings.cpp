@@ -1,0 +1,46 @@
+#include "client/app/build_settings.h"
+
+#include <toml++/toml.h>
+
+namespace quorlin {
+namespace {
+
+std::optional<std::string> readString(const toml::table& t, const char* key, std::string& out) {
+  const toml::node* n = t.get(key);
+  if (!n) return std::nullopt;
+  if (!n->is_string()) return std::string(key) + " must be a string";
+  out = n->as_string()->get();
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
+                                             BuildSettings& settings) {
+  toml::table table;
+  try {
+    table = toml::parse_file(file.string());
+  } catch (const toml::parse_error& e) {
+    return file.string() + ": " + std::string(e.description());
+  }
+  for (auto [key, field] : {std::pair{"server_base", &settings.serverBase},
+                            std::pair{"request_secret", &settings.requestSecret},
+                            std::pair{"store_page_link", &settings.storePageLink},
+                            std::pair{"community_link", &settings.communityLink},
+                            std::pair{"privacy_link", &settings.privacyLink},
+                            std::pair{"version", &settings.versionText}}) {
+    if (auto error = readString(table, key, *field)) return file.string() + ": " + *error;
+  }
+  if (const toml::node* keys = table.get("protected_store_keys")) {
+    const toml::array* list = keys->as_array();
+    if (!list) return file.string() + ": protected_store_keys must be a list of strings";
+    settings.protectedStoreKeys.clear();
+    for (const toml::node& k : *list) {
+      if (!k.is_string()) return file.string() + ": protected_store_keys must be a list of strings";
+      settings.protectedStoreKeys.push_back(k.as_string()->get());
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace quorlin

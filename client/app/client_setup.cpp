@@ -1,0 +1,71 @@
+#include "client/app/client_setup.h"
+
+#include <cstdlib>
+#include <iostream>
+
+#include "client/app/headless_runner.h"
+#include "client/app/scene_registry.h"
+#include "engine/core/log.h"
+#include "engine/scene/layout.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/default_services.h"
+#include "engine/services/preference_store.h"
+
+#ifndef QUORLIN_ASSETS_DIR
+#define QUORLIN_ASSETS_DIR "assets"
+#endif
+
+namespace quorlin {
+
+std::filesystem::path defaultAssetsDir() {
+  if (const char* env = std::getenv("QUORLIN_ASSETS"); env && *env) return env;
+  return QUORLIN_ASSETS_DIR;
+}
+
+std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
+  engine::AppOptions appOptions;
+  appOptions.virtualTime = options.headless;
+  appOptions.seed = options.seed;
+  appOptions.dataDir = options.dataDir;
+  appOptions.assetsDir = options.assetsDir;
+  auto app = std::make_unique<engine::App>(appOptions);
+
+  if (!options.dataDir.empty()) std::filesystem::create_directories(options.dataDir);
+  engine::DefaultServicesOptions services;
+  services.window = !options.headless;
+  engine::provideDefaultServices(*app, services);
+  auto& prefs = app->get<engine::PreferenceStore>();
+  const auto& keys = options.settings.protectedStoreKeys;
+  prefs.setProtectionKeys(keys.size() > 0 ? keys[0] : "", keys.size() > 1 ? keys[1] : "");
+
+  app->provide(std::make_unique<engine::ComponentRegistry>());
+  app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
+  app->provide(std::make_unique<engine::Resources>(options.assetsDir));
+  auto& scenes = app->provide(std::make_unique<engine::SceneManager>());
+  registerComponents(*app);
+  scenes.loadNow(kFirstScene);
+  return app;
+}
+
+int runClient(const ClientOptions& options, bool automation) {
+  std::unique_ptr<engine::App> app;
+  try {
+    app = makeClient(options);
+  } catch (const engine::LayoutError& e) {
+    std::cerr << "quorlin: " << e.what() << '\n';
+    return 1;
+  }
+  if (automation) {
+    serveAutomation(*app, std::cin, std::cout);
+  } else if (options.headless) {
+    runHeadless(*app);
+  } else {
+    std::cerr << "quorlin: this build has no window; use --headless\n";
+    return 1;
+  }
+  app->get<engine::PreferenceStore>().flush();
+  return 0;
+}
+
+}  // namespace quorlin

@@ -1,0 +1,37 @@
+// Assembles the client: an App with the platform services, the component registry, the
+// layouts and resources, the game's process-wide settings, and the first scene; then runs
+// it in the window, headless, or under automation.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "client/app/build_settings.h"
+#include "engine/core/app.h"
+
+namespace quorlin {
+
+struct ClientOptions {
+  bool headless = false;
+  std::filesystem::path dataDir;
+  std::filesystem::path assetsDir;
+  std::optional<std::uint64_t> seed;
+  BuildSettings settings;
+  std::string screenshot;  // window only
+  double screenshotAfter = 1.0;
+};
+
+// The assets folder of this build (the source tree's assets/ unless QUORLIN_ASSETS names
+// another).
+std::filesystem::path defaultAssetsDir();
+
+// Makes the App with everything the client needs and opens the first scene. Throws
+// engine::LayoutError when a layout is broken.
+std::unique_ptr<engine::App> makeClient(const ClientOptions& options);
+
+// Runs the client to its end; returns the process exit code.
+int runClient(const ClientOptions& options, bool automation);
+
+}  // namespace quorlin

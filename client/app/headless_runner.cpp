@@ -1,0 +1,56 @@
+#include "client/app/headless_runner.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/automation/automation.h"
+#include "engine/core/app.h"
+#include "engine/net/http_client.h"
+
+namespace quorlin {
+namespace {
+
+bool networkBusy(engine::App& app) {
+  auto* http = app.find<engine::HttpClient>();
+  return http && http->transport().inFlight() > 0;
+}
+
+}  // namespace
+
+void runHeadless(engine::App& app) {
+  using Clock = std::chrono::steady_clock;
+  while (!app.quitRequested()) {
+    auto frameStart = Clock::now();
+    app.runFrame();
+    auto budget = std::chrono::duration<double>(1.0 / std::max(1, app.targetFrameRate()));
+    std::this_thread::sleep_until(frameStart + std::chrono::duration_cast<Clock::duration>(budget));
+  }
+}
+
+void advanceFollowingNetwork(engine::App& app, double seconds) {
+  using Clock = std::chrono::steady_clock;
+  const double end = app.time() + seconds;
+  auto last = Clock::now();
+  while (app.time() < end - 1e-9 && !app.quitRequested()) {
+    if (networkBusy(app)) {
+      // Real answers take real time: let engine time follow the wall clock meanwhile.
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      auto now = Clock::now();
+      double elapsed = std::chrono::duration<double>(now - last).count();
+      last = now;
+      app.step(std::min(elapsed, end - app.time()));
+      continue;
+    }
+    last = Clock::now();
+    if (!app.jumpToNextWake(end - app.time())) app.step(end - app.time());
+  }
+}
+
+void serveAutomation(engine::App& app, std::istream& in, std::ostream& out) {
+  engine::Automation automation(app);
+  automation.setTimeAdvancer([&app](double seconds) { advanceFollowingNetwork(app, seconds); });
+  automation.serve(in, out);
+}
+
+}  // namespace quorlin

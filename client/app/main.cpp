@@ -1,0 +1,74 @@
+// quorlin: the game client. Opens the game window, or runs the same client headless for
+// automation, tests and bots.
+#include <CLI/CLI.hpp>
+
+#include <cstdlib>
+#include <filesystem>
+#include <iostream>
+
+#include "client/app/build_settings.h"
+#include "client/app/client_setup.h"
+#include "client/app/headless_runner.h"
+#include "engine/core/log.h"
+
+namespace {
+
+std::filesystem::path defaultDataDir() {
+  if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg)
+    return std::filesystem::path(xdg) / "quorlin";
+  if (const char* home = std::getenv("HOME"); home && *home)
+    return std::filesystem::path(home) / ".local/share/quorlin";
+  return std::filesystem::current_path() / "quorlin-data";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App cli{"Quorlin, the collectible card battle game"};
+  quorlin::ClientOptions options;
+  bool automation = false;
+  std::string dataDir, assetsDir, config, server, logLevel = "info";
+  std::optional<std::uint64_t> seed;
+  cli.add_flag("--headless", options.headless, "Run without a window");
+  cli.add_flag("--automation", automation,
+               "Read JSON commands on standard input, one answer per line (with --headless)");
+  cli.add_option("--data-dir", dataDir, "Where the profile and other files are kept");
+  cli.add_option("--assets", assetsDir, "The assets folder (layouts, CardList.xml, i18n)");
+  cli.add_option("--config", config, "A client settings file read over config/client.toml");
+  cli.add_option("--server", server, "The game server's base address, ending in /quorlin_php/");
+  cli.add_option("--seed", seed, "Seed of the random source (repeatable runs)");
+  cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
+  cli.add_option("--screenshot", options.screenshot, "Write a PNG of the window to this file");
+  cli.add_option("--after", options.screenshotAfter, "Seconds before the screenshot is taken")
+      ->default_val(1.0);
+  CLI11_PARSE(cli, argc, argv);
+
+  if (!engine::log::setLevel(logLevel)) {
+    std::cerr << "quorlin: unknown log level \"" << logLevel << "\"\n";
+    return 2;
+  }
+  if (automation && !options.headless) {
+    std::cerr << "quorlin: --automation needs --headless\n";
+    return 2;
+  }
+  options.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
+  options.assetsDir =
+      assetsDir.empty() ? quorlin::defaultAssetsDir() : std::filesystem::path(assetsDir);
+  options.seed = seed;
+
+  // Settings: the shipped defaults, then a --config file, then flags.
+  auto shipped = options.assetsDir.parent_path() / "config" / "client.toml";
+  if (std::filesystem::exists(shipped))
+    if (auto error = quorlin::readBuildSettings(shipped, options.settings)) {
+      std::cerr << "quorlin: " << *error << '\n';
+      return 2;
+    }
+  if (!config.empty())
+    if (auto error = quorlin::readBuildSettings(config, options.settings)) {
+      std::cerr << "quorlin: " << *error << '\n';
+      return 2;
+    }
+  if (!server.empty()) options.settings.serverBase = server;
+
+  return quorlin::runClient(options, automation);
+}

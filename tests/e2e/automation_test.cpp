@@ -1,0 +1,91 @@
+// The automation interface of a real `quorlin --headless --automation` process.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "child_process.h"
+
+namespace {
+
+using nlohmann::json;
+using quorlin::testing::ChildProcess;
+
+class AutomationProcess : public ::testing::Test {
+ protected:
+  AutomationProcess()
+      : dataDir_(std::filesystem::temp_directory_path() /
+                 ("quorlin-e2e-" + std::to_string(::getpid()) + "-" +
+                  ::testing::UnitTest::GetInstance()->current_test_info()->name())),
+        client_(QUORLIN_BINARY_DIR "/client/app/quorlin",
+                {"--headless", "--automation", "--seed", "1", "--data-dir", dataDir_.string(),
+                 "--log-level", "error"}) {}
+  ~AutomationProcess() override { std::filesystem::remove_all(dataDir_); }
+
+  json ask(const json& command) {
+    client_.writeLine(command.dump());
+    auto line = client_.readLine();
+    if (!line) return json{{"ok", false}, {"error", "no answer"}};
+    return json::parse(*line, nullptr, false);
+  }
+
+  std::filesystem::path dataDir_;
+  ChildProcess client_;
+};
+
+TEST_F(AutomationProcess, AnswersSceneTreeQueryAndPrefs) {
+  ASSERT_TRUE(client_.started());
+  json scene = ask({{"cmd", "scene"}});
+  EXPECT_EQ(scene, (json{{"ok", true}, {"scene", "Login"}}));
+
+  json tree = ask({{"cmd", "tree"}, {"depth", 2}});
+  ASSERT_TRUE(tree["ok"].get<bool>()) << tree;
+  EXPECT_EQ(tree["tree"]["name"], "Login");
+  EXPECT_EQ(tree["tree"]["children"][0]["name"], "Canvas");
+
+  json title = ask({{"cmd", "query"}, {"path", "Canvas/Title"}});
+  EXPECT_EQ(title["text"], "QUORLIN") << title;
+  EXPECT_TRUE(title["activeInHierarchy"].get<bool>());
+
+  json run = ask({{"cmd", "run"}, {"seconds", 90}});
+  EXPECT_NEAR(run["time"].get<double>(), 90, 1e-6);
+
+  json set = ask({{"cmd", "prefs"}, {"set", {{"Gold", 1000}}}, {"keys", {"Gold", "Name"}}});
+  EXPECT_EQ(set["values"], (json{{"Gold", 1000}, {"Name", nullptr}}));
+
+  EXPECT_EQ(ask({{"cmd", "quit"}}), (json{{"ok", true}}));
+  EXPECT_EQ(client_.wait(), 0);
+  // What the client stored survives its end.
+  EXPECT_TRUE(std::filesystem::exists(dataDir_));
+}
+
+TEST_F(AutomationProcess, BadCommandsGetErrorsAndTheClientGoesOn) {
+  ASSERT_TRUE(client_.started());
+  struct Case {
+    std::string line;
+    std::string error;
+  } cases[] = {
+      {"this is not json", "not a JSON object"},
+      {"[1,2]", "not a JSON object"},
+      {R"({"nocmd":1})", "missing \"cmd\""},
+      {R"({"cmd":"fly"})", "unknown command \"fly\""},
+      {R"({"cmd":"query","path":"Nowhere"})", "no node \"Nowhere\""},
+      {R"({"cmd":"click","path":"Nowhere"})", "no node \"Nowhere\""},
+      {R"({"cmd":"tick","frames":-1})", "frames out of range"},
+      {R"({"cmd":"run","seconds":"soon"})", "command failed"},
+  };
+  for (auto& c : cases) {
+    client_.writeLine(c.line);
+    auto line = client_.readLine();
+    ASSERT_TRUE(line) << c.line;
+    json answer = json::parse(*line);
+    EXPECT_FALSE(answer["ok"].get<bool>()) << c.line;
+    EXPECT_NE(answer["error"].get<std::string>().find(c.error), std::string::npos)
+        << c.line << " -> " << answer;
+  }
+  json wait = ask({{"cmd", "wait-until"}, {"path", "Canvas/Missing"}, {"timeout", 2}});
+  EXPECT_EQ(wait["error"], "timed out");
+  EXPECT_EQ(ask({{"cmd", "scene"}})["scene"], "Login");
+}
+
+}  // namespace
