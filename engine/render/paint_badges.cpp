@@ -1,0 +1,80 @@
+// Rank badges "star_yellow", "star_blue", "star_pink", "star_black", "star_white": a faceted
+// star on a round plate, in the colour of the rank's band.
+#include <cmath>
+
+#include "engine/render/paint_kit.h"
+
+namespace engine::paint {
+
+namespace {
+
+struct Badge {
+  const char* name;
+  Rgb star, plate, rim;
+};
+
+const Badge badges[] = {
+    {"star_yellow", Rgb::hex("ffd21f"), Rgb::hex("7a4a12"), Rgb::hex("ffe9a0")},
+    {"star_blue", Rgb::hex("3aa0ff"), Rgb::hex("0d2a5c"), Rgb::hex("b5dcff")},
+    {"star_pink", Rgb::hex("ff5fb8"), Rgb::hex("5c0d3c"), Rgb::hex("ffc4e6")},
+    {"star_black", Rgb::hex("3a3a46"), Rgb::hex("0c0c12"), Rgb::hex("c0c0cc")},
+    {"star_white", Rgb::hex("ffffff"), Rgb::hex("2f3f5f"), Rgb::hex("9fe8ff")},
+};
+
+void paintBadge(cairo_t* cr, int w, int h, const Badge& b) {
+  const double c = w / 2.0, r = w * 0.46;
+  // Plate with a rim and rays.
+  cairo_arc(cr, c + 1, c + 3, r, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+  cairo_fill(cr);
+  cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+  radialGradient(cr, c, c - r * 0.3, r * 1.3, b.plate.lighter(0.35), b.plate.darker(0.3));
+  cairo_fill_preserve(cr);
+  setColor(cr, b.rim);
+  cairo_set_line_width(cr, w * 0.05);
+  cairo_stroke(cr);
+  cairo_save(cr);
+  cairo_arc(cr, c, c, r * 0.9, 0, 2 * M_PI);
+  cairo_clip(cr);
+  for (int i = 0; i < 12; ++i) {
+    double a0 = i * M_PI / 6, a1 = a0 + M_PI / 14;
+    cairo_move_to(cr, c, c);
+    cairo_arc(cr, c, c, r, a0, a1);
+    cairo_close_path(cr);
+  }
+  setColor(cr, b.rim, 0.12);
+  cairo_fill(cr);
+  cairo_restore(cr);
+  // The star: each tip split into a light and a dark facet.
+  const double outer = r * 0.78, inner = outer * 0.46;
+  starPath(cr, c + 2, c + 4, outer, 0.46, 5);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.45);
+  cairo_fill(cr);
+  for (int i = 0; i < 10; ++i) {
+    double a0 = -M_PI / 2 + i * M_PI / 5, a1 = -M_PI / 2 + (i + 1) * M_PI / 5;
+    double r0 = (i % 2 == 0) ? outer : inner, r1 = (i % 2 == 0) ? inner : outer;
+    cairo_move_to(cr, c, c);
+    cairo_line_to(cr, c + r0 * std::cos(a0), c + r0 * std::sin(a0));
+    cairo_line_to(cr, c + r1 * std::cos(a1), c + r1 * std::sin(a1));
+    cairo_close_path(cr);
+    setColor(cr, i % 2 == 0 ? b.star.lighter(0.35) : b.star.darker(0.2));
+    cairo_fill(cr);
+  }
+  starPath(cr, c, c, outer, 0.46, 5);
+  setColor(cr, b.rim.darker(0.1));
+  cairo_set_line_width(cr, w * 0.025);
+  cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+  cairo_stroke(cr);
+  starPath(cr, c - r * 0.45, c - r * 0.5, r * 0.12, 0.25, 4);
+  cairo_set_source_rgba(cr, 1, 1, 1, 0.9);
+  cairo_fill(cr);
+}
+
+}  // namespace
+
+void addBadgeSprites(SpriteCatalogue& catalogue) {
+  for (const Badge& b : badges)
+    catalogue[b.name] = {128, 128, [&b](cairo_t* cr, int w, int h) { paintBadge(cr, w, h, b); }};
+}
+
+}  // namespace engine::paint

@@ -1,0 +1,192 @@
+#include "engine/render/sprite_painter.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/render/paint_flags.h"
+#include "engine/render/paint_kit.h"
+
+namespace engine {
+namespace {
+
+// Every sprite name the screens ask for by name.
+const char* const gameSpriteNames[] = {
+    "border_comm",
+    "border_rare",
+    "border_epic",
+    "border_comm_gold",
+    "border_rare_gold",
+    "border_epic_gold",
+    "border_stars_comm_1_sep",
+    "border_stars_rare_1_sep",
+    "border_stars_epic_1_sep",
+    "side_value_bg",
+    "skill_grow",
+    "skill_weakness",
+    "skill_pierce",
+    "skill_armor",
+    "skill_fire",
+    "skill_water",
+    "skill_heal",
+    "skill_curse",
+    "hearth",
+    "dead",
+    "star_yellow",
+    "star_blue",
+    "star_pink",
+    "star_black",
+    "star_white",
+    "common_chest",
+    "red_chest",
+    "nefrit_chest",
+    "Spiked_chest",
+    "emote0",
+    "emote1",
+    "emote2",
+    "emote3",
+    "emote4",
+    "emote5",
+    "emote6",
+    "emote7",
+    "game_bg_0",
+    "game_bg_1",
+    "game_bg_2",
+    "icon_gold",
+    "icon_gem",
+    "UNM_ColorIcons_0",
+    "coin_front",
+    "coin_back",
+};
+
+// The country table's codes, in table order.
+const char* const countryCodes =
+    "AF AX AL DZ AS AD AO AI AQ AG AR AM AW AU AT AZ BS BH BD BB BY BE BZ BJ BM BT BO BQ BA BW BV "
+    "BR IO BN BG BF BI KH CM CA CV KY CF TD CL CN CX CC CO KM CG CD CK CR CI HR CU CW CY CZ DK DJ "
+    "DM DO EC EG SV GQ ER EE ET FK FO FJ FI FR GF PF TF GA GM GE DE GH GI GR GL GD GP GU GT GG GN "
+    "GW GY HT HM VA HN HK HU IS IN ID IR IQ IE IM IL IT JM JP JE JO KZ KE KI KP KR KW KG LA LV LB "
+    "LS LR LY LI LT LU MO MK MG MW MY MV ML MT MH MQ MR MU YT MX FM MD MC MN ME MS MA MZ MM NA NR "
+    "NP NL NC NZ NI NE NG NU NF MP NO OM PK PW PS PA PG PY PE PH PN PL PT PR QA RE RO RU RW BL SH "
+    "KN LC MF PM VC WS SM ST SA SN RS SC SL SG SX SK SI SB SO ZA GS SS ES LK SD SR SJ SZ SE CH SY "
+    "TW TJ TZ TH TL TG TK TO TT TN TR TM TC TV UG UA AE GB US UM UY UZ VU VE VN VG VI WF EH YE ZM "
+    "ZW";
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+bool hasOpaquePixels(const Sprite& s) {
+  for (std::size_t i = 3; i < s.rgba.size(); i += 4)
+    if (s.rgba[i] > 0) return true;
+  return false;
+}
+
+TEST(SpritePainter, PaintsEveryGameSpriteFromItsName) {
+  SpritePainter painter;
+  for (const char* name : gameSpriteNames) {
+    SCOPED_TRACE(name);
+    ASSERT_TRUE(painter.knows(name));
+    const Sprite& s = painter.sprite(name);
+    EXPECT_FALSE(s.placeholder);
+    EXPECT_GT(s.width, 0);
+    EXPECT_EQ(s.rgba.size(), static_cast<std::size_t>(s.width) * s.height * 4);
+    EXPECT_TRUE(hasOpaquePixels(s));
+  }
+}
+
+TEST(SpritePainter, HasAFlagForEveryCountryCodeInLowerCase) {
+  SpritePainter painter;
+  std::vector<std::string> codes = text::split(countryCodes, ' ');
+  ASSERT_EQ(codes.size(), 249u);
+  EXPECT_EQ(paint::flagCodes(), codes);
+  EXPECT_EQ(paint::flagRecipeProblems(), std::vector<std::string>{});
+  for (const std::string& code : codes) {
+    SCOPED_TRACE(code);
+    const Sprite& flag = painter.sprite(lower(code));
+    EXPECT_FALSE(flag.placeholder);
+    // The middle of a flag is never transparent.
+    EXPECT_EQ(flag.pixel(flag.width / 2, flag.height / 2) & 0xff, 255u);
+  }
+  EXPECT_FALSE(painter.knows("IT")) << "flags are named by the code in lower case";
+}
+
+TEST(SpritePainter, UnknownNamePaintsAPlaceholderAndLogsOnce) {
+  SpritePainter painter;
+  log::LogCapture capture;
+  const Sprite& first = painter.sprite("no_such_sprite");
+  const Sprite& again = painter.sprite("no_such_sprite");
+  EXPECT_EQ(&first, &again);
+  EXPECT_TRUE(first.placeholder);
+  EXPECT_EQ(first.pixel(2, first.height / 2 + 4), 0xff00ffffu) << "magenta check";
+  int lines = 0;
+  for (const std::string& line : capture.lines())
+    lines += line.find("no_such_sprite") != std::string::npos;
+  EXPECT_EQ(lines, 1);
+  EXPECT_FALSE(painter.knows(""));
+  EXPECT_TRUE(painter.sprite("").placeholder);
+}
+
+TEST(SpritePainter, CachesWhatItPainted) {
+  SpritePainter painter;
+  EXPECT_EQ(painter.cached("hearth"), nullptr);
+  const Sprite& heart = painter.sprite("hearth");
+  EXPECT_EQ(painter.cached("hearth"), &heart);
+  painter.paintAll();
+  EXPECT_EQ(painter.cachedCount(), painter.fixedNames().size());
+  EXPECT_EQ(&painter.sprite("hearth"), &heart);
+}
+
+TEST(SpritePainter, PixelsAreStraightRgba) {
+  SpritePainter painter;
+  EXPECT_EQ(painter.sprite("white").pixel(1, 1), 0xffffffffu);
+  // The soft glow fades out: half-transparent pixels keep their full white colour.
+  const Sprite& glow = painter.sprite("glow");
+  std::uint32_t p = glow.pixel(glow.width / 2 + glow.width / 4, glow.height / 2);
+  EXPECT_GT(p & 0xff, 0u);
+  EXPECT_LT(p & 0xff, 255u);
+  EXPECT_GE(p >> 24, 0xfcu);
+  EXPECT_EQ(painter.sprite("white").pixel(-1, 0), 0u);
+}
+
+TEST(SpritePainter, CardArtIsDeterministicAndDistinctPerFamily) {
+  SpritePainter a, b;
+  a.registerArtwork("ember_fox_0");
+  b.registerArtwork("ember_fox_0");
+  EXPECT_TRUE(a.knows("ember_fox_0"));
+  EXPECT_FALSE(a.knows("frost_wolf_0"));
+  const Sprite& fox = a.sprite("ember_fox_0");
+  EXPECT_FALSE(fox.placeholder);
+  EXPECT_EQ(fox.width, SpritePainter::artWidth);
+  EXPECT_EQ(fox.rgba, b.sprite("ember_fox_0").rgba);
+  // "art:" names any artwork without registration; another family gives another picture, and
+  // the levels of one family differ too.
+  EXPECT_EQ(a.sprite("art:ember_fox_0").rgba, fox.rgba);
+  EXPECT_NE(a.sprite("art:frost_wolf_0").rgba, fox.rgba);
+  EXPECT_NE(a.sprite("art:ember_fox_2").rgba, fox.rgba);
+}
+
+TEST(SpritePainter, ArtworkNamesSplitIntoFamilyAndLevel) {
+  struct Case {
+    const char* name;
+    const char* family;
+    int level;
+  } cases[] = {
+      {"ember_fox_2", "ember_fox", 2},
+      {"chicken_0", "chicken", 0},
+      {"goblin", "goblin", 0},
+      {"7", "7", 0},
+      {"a-b-1", "a-b", 1},
+      {"", "", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(paint::artworkFamily(c.name), c.family);
+    EXPECT_EQ(paint::artworkLevel(c.name), c.level);
+  }
+}
+
+}  // namespace
+}  // namespace engine
