@@ -17,6 +17,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/scene/component.h"
 #include "engine/scene/math.h"
 
 namespace engine {
