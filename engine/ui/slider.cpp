@@ -1,0 +1,76 @@
+#include "engine/ui/slider.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/layout_fields.h"
+#include "engine/ui/rect_geometry.h"
+
+namespace engine::ui {
+
+std::unique_ptr<Component> Slider::fromLayout(const ComponentSpec& spec) {
+  checkKnownFields(spec, {"minValue", "maxValue", "value", "wholeNumbers", "fill", "interactable",
+                          "disabledColor"});
+  auto slider = std::make_unique<Slider>();
+  slider->readSelectableFields(spec);
+  slider->wholeNumbers = boolField(spec, "wholeNumbers", false);
+  slider->fillPath_ = stringField(spec, "fill", "Fill");
+  slider->min_ = numberField(spec, "minValue", 0);
+  slider->max_ = std::max(slider->min_, numberField(spec, "maxValue", 1));
+  slider->value_ = slider->clamped(numberField(spec, "value", slider->min_));
+  return slider;
+}
+
+void Slider::awake() { showFill(); }
+
+void Slider::setRange(float min, float max) {
+  min_ = min;
+  max_ = std::max(min, max);
+  value_ = clamped(value_);
+  showFill();
+}
+
+float Slider::clamped(float v) const {
+  v = std::clamp(v, min_, max_);
+  return wholeNumbers ? std::round(v) : v;
+}
+
+void Slider::setValue(float v, bool notify) {
+  if (!std::isfinite(v)) return;
+  v = clamped(v);
+  if (v == value_) return;
+  value_ = v;
+  showFill();
+  if (notify) onValueChanged.invoke(value_);
+}
+
+float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (max_ - min_) : 0; }
+
+void Slider::showFill() {
+  if (Node* fill = childAt(node(), fillPath_))
+    if (auto* image = fill->getComponent<Image>()) image->setFillAmount(normalizedValue());
+}
+
+void Slider::setFromPointer(Vec2 canvasPoint) {
+  if (!isInteractable()) return;
+  Vec2 local = canvasToRect(node(), canvasPoint);
+  float width = node().size().x;
+  if (width <= 0) return;
+  setValue(min_ + std::clamp(local.x / width, 0.f, 1.f) * (max_ - min_));
+}
+
+void Slider::onPointerDown(const PointerEvent& event) { setFromPointer(event.position); }
+void Slider::onDrag(const PointerEvent& event) { setFromPointer(event.position); }
+
+void Slider::describe(nlohmann::json& out) const {
+  Selectable::describe(out);
+  out["value"] = value_;
+  out["minValue"] = min_;
+  out["maxValue"] = max_;
+}
+
+}  // namespace engine::ui
