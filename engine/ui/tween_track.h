@@ -40,7 +40,7 @@ using TweenValue = std::array<float, 4>;
 
 struct TweenTrack {
   TweenProperty property = TweenProperty::localPosition;
-  std::optional<TweenValue> from;  // absent: the value the node has at the start
+  std::optional<TweenValue> from{};  // absent: the value the node has at the start
   TweenValue to{};
   bool relative = false;  // from and to are offsets from the start value
   Ease ease = Ease::linear;

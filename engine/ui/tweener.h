@@ -38,8 +38,8 @@ struct TweenParams {
   Ease ease = Ease::linear;
   Loop loop = Loop::none;
   int loops = -1;  // runs when looping (a yoyo leg is a run); -1 for endless
-  std::string id;  // for kill/restart by id; need not be unique
-  std::function<void()> onComplete;
+  std::string id{};  // for kill/restart by id; need not be unique
+  std::function<void()> onComplete{};
   bool keep = false;    // stay after the end, for restart()
   bool paused = false;  // start paused (resume() or restart() plays it)
 };
