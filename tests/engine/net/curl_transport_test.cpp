@@ -38,12 +38,12 @@ CannedAnswer byPath(const ReceivedRequest& request) {
   const std::string& target = request.target;
   if (target.starts_with("/status/")) {
     int status = std::stoi(target.substr(8));
-    return {status, "body of " + std::to_string(status)};
+    return {status, "body of " + std::to_string(status), ""};
   }
   if (target == "/moved") return {302, "", "Location: /quorlin_php/news.txt\r\n"};
-  if (target == "/hang") return {0, ""};
-  if (request.method == "POST") return {200, "got " + request.body};
-  return {200, "answer to " + target};
+  if (target == "/hang") return {0, "", ""};
+  if (request.method == "POST") return {200, "got " + request.body, ""};
+  return {200, "answer to " + target, ""};
 }
 
 class CurlTransportTest : public ::testing::Test {

@@ -26,7 +26,9 @@ TEST(DefaultServices, AHeadlessClientKeepsItsFilesInTheDataDirectory) {
     options.dataDir = dir / "data";
     options.assetsDir = std::filesystem::path(QUORLIN_SOURCE_DIR) / "assets";
     App app(options);
-    provideDefaultServices(app, {.language = "en"});
+    DefaultServicesOptions services;
+    services.language = "en";
+    provideDefaultServices(app, services);
 
     prefs().setInt("Gold", 1000);
     EXPECT_TRUE(prefs().flush());
