@@ -1,0 +1,155 @@
+// Keys, device checks, content files, login, registration, device update and mail recovery.
+#include <openssl/rand.h>
+#include <spdlog/spdlog.h>
+
+#include "services/game-server/game_server.h"
+#include "services/game-server/profile_record.h"
+#include "services/game-server/validation.h"
+
+namespace gameserver {
+namespace {
+
+// Recovery codes avoid letters and digits that read alike (0/O, 1/I).
+std::string newRecoveryCode() {
+  static constexpr std::string_view kAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
+  unsigned char bytes[10];
+  if (RAND_bytes(bytes, sizeof bytes) != 1) throw std::runtime_error("no random source");
+  std::string code;
+  for (unsigned char b : bytes) code.push_back(kAlphabet[b % kAlphabet.size()]);
+  return code;
+}
+
+std::string asciiUpper(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return out;
+}
+
+}  // namespace
+
+std::string GameServer::keyForDevice(Call& call) {
+  auto id = intParam(call.params, "id");
+  const std::string* device = call.params.find("id_d");
+  if (!id || !device) return "-1";
+  std::optional<Profile> profile;
+  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
+  // Keys only for an account bound to the asking device.
+  if (!profile || profile->device != *device || !isDeviceId(*device)) return "-1";
+  return keys_.issue(KeyBinding{*id, *device}, now());
+}
+
+std::string GameServer::openKey(Call&) { return keys_.issue(KeyBinding{}, now()); }
+
+std::string GameServer::checkDevice(Call& call) {
+  auto id = intParam(call.params, "id");
+  if (!id) return "-1";
+  std::optional<Profile> profile;
+  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
+    return "-1";
+  return profile->device;
+}
+
+std::string GameServer::versionFile(Call&) { return contentFile("version_int.txt"); }
+std::string GameServer::warningFile(Call&) { return contentFile("warning.txt"); }
+std::string GameServer::newsFile(Call&) { return contentFile("news.txt"); }
+
+std::string GameServer::login(Call& call) {
+  auto id = intParam(call.params, "id");
+  if (!id) return "-1";
+  std::optional<Profile> profile;
+  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
+    return "-1";
+  return profileRecord(*profile, now());
+}
+
+std::string GameServer::registerAccount(Call& call) {
+  if (!signedFor(call, 0)) return "-3";
+  const std::string* device = call.params.find("id_device");
+  const std::string* name = call.params.find("name");
+  if (!device || !name || !isDeviceId(*device) || !isPlayerName(*name)) return "-3";
+  std::string answer = "-3";
+  bool stored = storage_->write([&](StorageSession& s) {
+    if (s.accountByName(*name)) {
+      answer = "userAlreadyInUse";
+      return false;
+    }
+    std::int32_t id = s.insertProfile(newProfile(*device, *name));
+    answer = std::to_string(id);
+    return true;
+  });
+  if (stored) spdlog::info("account {} registered", answer);
+  return stored || answer == "userAlreadyInUse" ? answer : "-3";
+}
+
+std::string GameServer::updateDevice(Call& call) {
+  auto id = intParam(call.params, "id");
+  const std::string* device = call.params.find("id_device");
+  if (!id || !device || !isDeviceId(*device)) return "-1";
+  bool ok = storage_->write([&](StorageSession& s) {
+    auto profile = s.profile(*id);
+    if (!profile) return false;
+    profile->device = *device;
+    s.updateProfile(*profile);
+    return true;
+  });
+  return ok ? "OK" : "-1";
+}
+
+std::string GameServer::sendMail(Call& call) {
+  const std::string* typed = call.params.find("mail");
+  if (!typed) return "-1";
+  std::string mail = asciiLower(*typed);
+  if (!isMailAddress(mail)) return "-1";
+  std::string code = newRecoveryCode();
+  std::int64_t expires = now() + config_.recoveryCodeMinutes * 60;
+  std::optional<std::int32_t> account;
+  bool stored = storage_->write([&](StorageSession& s) {
+    account = s.accountByMail(mail);
+    if (!account) return false;
+    s.putRecoveryCode(code, *account, expires);
+    return true;
+  });
+  if (!stored) return "-1";
+  Mail message{mail, "Quorlin account recovery",
+               "Your recovery code is " + code + "\r\nType it on the login screen within " +
+                   std::to_string(config_.recoveryCodeMinutes) + " minutes."};
+  if (!mailer_->send(message)) return "-1";
+  spdlog::info("recovery mail sent for account {}", *account);
+  return "OK";
+}
+
+std::string GameServer::recover(Call& call) {
+  const std::string* typed = call.params.find("id_sha");
+  if (!typed || typed->empty() || typed->size() > 32) return "-1";
+  std::string code = asciiUpper(*typed);
+  std::optional<std::int32_t> account;
+  storage_->write([&](StorageSession& s) {
+    account = s.takeRecoveryCode(code, now());
+    return true;  // the code is used up either way
+  });
+  if (!account) return "-1";
+  spdlog::info("account {} recovered by mail", *account);
+  return std::to_string(*account);
+}
+
+std::string GameServer::registerMail(Call& call) {
+  auto id = intParam(call.params, "id");
+  const std::string* typed = call.params.find("mail");
+  if (!id || !typed) return "-1";
+  std::string mail = asciiLower(*typed);
+  if (!isMailAddress(mail)) return "-1";
+  bool ok = storage_->write([&](StorageSession& s) {
+    auto profile = s.profile(*id);
+    if (!profile) return false;
+    // One account per address, so that recovery finds exactly one.
+    auto owner = s.accountByMail(mail);
+    if (owner && *owner != *id) return false;
+    profile->mail = mail;
+    s.updateProfile(*profile);
+    return true;
+  });
+  return ok ? "OK" : "-1";
+}
+
+}  // namespace gameserver

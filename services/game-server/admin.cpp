@@ -1,0 +1,107 @@
+#include "services/game-server/admin.h"
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "services/game-server/profile_record.h"
+
+namespace gameserver {
+
+std::string seedBots(GameServer& server, int count, std::uint64_t seed, bool& ok) {
+  const auto& catalogue = server.catalogue();
+  std::vector<std::vector<int>> pools = {catalogue.pool(0), catalogue.pool(1), catalogue.pool(2)};
+  if (count < 1 || count > 100000) return ok = false, "count must be 1..100000";
+  if (pools[0].size() < 9 || pools[1].size() < 4 || pools[2].size() < 2)
+    return ok = false, "the catalogue has too few level-0 cards for bot decks";
+  std::mt19937_64 random(seed);
+  int created = 0;
+  ok = server.storage().write([&](StorageSession& s) {
+    int first = s.countProfiles(true) + 1;
+    for (int n = first; n < first + count; ++n) {
+      std::string device;
+      for (int i = 0; i < 15; ++i)
+        device.push_back("abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36]);
+      Profile p = server.newProfile(device, "Quorbot" + std::to_string(n));
+      p.isBot = true;
+      p.elo = static_cast<std::int32_t>(random() % 5001);
+      // A deck like a player's: 2 epic, 4 rare, 9 common level-0 cards, rarity descending.
+      std::vector<int> deck;
+      for (auto [rarity, wanted] : {std::pair{2, 2}, std::pair{1, 4}, std::pair{0, 9}}) {
+        auto pool = pools[rarity];
+        std::shuffle(pool.begin(), pool.end(), random);
+        deck.insert(deck.end(), pool.begin(), pool.begin() + wanted);
+      }
+      std::vector<int> copies(static_cast<std::size_t>(catalogue.size()), 0);
+      p.deck0.clear();
+      for (int id : deck) {
+        copies[static_cast<std::size_t>(id)] = 1;
+        p.deck0 += (p.deck0.empty() ? "" : ",") + std::to_string(id);
+      }
+      p.collection.clear();
+      for (std::size_t i = 0; i < copies.size(); ++i)
+        p.collection += (i ? "," : "") + std::to_string(copies[i]);
+      if (s.accountByName(p.name)) continue;
+      s.insertProfile(p);
+      ++created;
+    }
+    return true;
+  });
+  return ok ? "created " + std::to_string(created) + " bot players" : "storage failure";
+}
+
+std::string startTournamentNow(GameServer& server, int type, bool& ok) {
+  if (type < 0 || type > 6) return ok = false, "type must be 0..6";
+  auto id = server.startTournament(type);
+  ok = id.has_value();
+  return ok ? "tournament " + std::to_string(*id) + " of type " + std::to_string(type) + " started"
+            : "storage failure";
+}
+
+std::string writeContentFile(GameServer& server, const std::string& name, const std::string& text,
+                             bool& ok) {
+  namespace fs = std::filesystem;
+  fs::path dir = server.config().contentDir;
+  std::error_code ec;
+  fs::create_directories(dir, ec);
+  fs::path tmp = dir / (name + ".tmp");
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    out << text;
+    out.close();
+    ok = static_cast<bool>(out);
+  }
+  // A reader sees the old text or the new one, never half of it.
+  if (ok) fs::rename(tmp, dir / name, ec);
+  ok = ok && !ec;
+  return ok ? "wrote " + (dir / name).string() : "cannot write " + (dir / name).string();
+}
+
+std::string setNews(GameServer& server, const std::string& title, const std::string& text,
+                    const std::string& button, const std::string& link, bool& ok) {
+  for (const auto* field : {&title, &text, &button, &link})
+    if (field->find('#') != std::string::npos) return ok = false, "a news field may not hold #";
+  return writeContentFile(server, "news.txt", title + "#" + text + "#" + button + "#" + link, ok);
+}
+
+std::string showPlayer(GameServer& server, std::int32_t id, bool& ok) {
+  std::optional<Profile> p;
+  ok = server.storage().read([&](StorageSession& s) { p = s.profile(id); });
+  if (!ok || !p) return ok = false, "no account " + std::to_string(id);
+  std::ostringstream out;
+  std::int64_t now = server.now();
+  out << "account " << p->id << (p->isBot ? " (bot)" : "") << "\n"
+      << "name: " << p->name << "\nmail: " << p->mail << "\nrating: " << p->elo
+      << "\ngold: " << p->gold << "  gems: " << p->gem << "  dust: " << p->dust
+      << "\nmatches: " << p->totalMatch << "  wins: " << p->totalWins
+      << "  wheel wins: " << p->wheelWins << "\ndeck0: " << p->deck0 << "\ndeck1: " << p->deck1
+      << "\nchests (" << p->chestCount << " so far):";
+  for (const auto& c : p->chests)
+    out << " [" << c.status << " kind " << c.type << " " << chestMinutesLeft(c, now) << " min]";
+  out << "\ncreated: " << formatTime(p->created) << "  last match: " << formatTime(p->lastMatch)
+      << "\n";
+  return out.str();
+}
+
+}  // namespace gameserver

@@ -1,0 +1,27 @@
+// Operator commands run on the same binary as the server (quorlin-server seed-bots, ...).
+// Each returns a text for the operator and sets `ok`; none needs the server to be running
+// (they work on the same database and content folder; SQLite lets them run beside it).
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "services/game-server/game_server.h"
+
+namespace gameserver {
+
+// Creates `count` bot accounts ("Quorbot" + number) with ratings spread from 0 to 5000 and a
+// playable deck each, so that a fresh server can answer "findEnemy.php".
+std::string seedBots(GameServer& server, int count, std::uint64_t seed, bool& ok);
+// Starts a tournament of `type` (0..6) now; the schedule continues 7 days after it.
+std::string startTournamentNow(GameServer& server, int type, bool& ok);
+// Writes a content file of the content folder atomically ("news.txt", "warning.txt", ...).
+std::string writeContentFile(GameServer& server, const std::string& name, const std::string& text,
+                             bool& ok);
+// The news record: four "#"-separated fields; "#" inside a field is refused.
+std::string setNews(GameServer& server, const std::string& title, const std::string& text,
+                    const std::string& button, const std::string& link, bool& ok);
+// A readable dump of one account (no device identifier beyond its first characters).
+std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
+
+}  // namespace gameserver

@@ -1,0 +1,77 @@
+// Campaign worlds: the list of worlds with their unlocked flag and stage marks, the stage
+// saves after a won stage and the unlocking of a world once the rating's rank allows it.
+#include <spdlog/spdlog.h>
+
+#include "protocol/rating.h"
+#include "services/game-server/game_server.h"
+
+namespace gameserver {
+namespace {
+
+// Rank needed to unlock the world on carousel page `page` (world number - 1).
+int rankNeeded(int page) {
+  static constexpr int kRanks[] = {0, 1, 2, 3, 3, 4, 4, 5, 5, 6};
+  return page < 10 ? kRanks[page] : 6;
+}
+
+WorldProgress progressOf(const std::vector<WorldProgress>& stored, int world) {
+  for (const auto& w : stored)
+    if (w.world == world) return w;
+  WorldProgress fresh;
+  fresh.world = world;
+  fresh.unlocked = world == 1 ? 1 : 0;  // the first world is always open
+  return fresh;
+}
+
+}  // namespace
+
+std::string GameServer::worldList(Call& call) {
+  auto id = intParam(call.params, "id");
+  if (!id) return "-1";
+  std::optional<Profile> profile;
+  std::vector<WorldProgress> stored;
+  bool ok = storage_->read([&](StorageSession& s) {
+    profile = s.profile(*id);
+    if (profile) stored = s.worlds(*id);
+  });
+  if (!ok || !profile) return "-1";
+  std::string answer;
+  for (int world = 1; world <= config_.worlds; ++world) {
+    auto w = progressOf(stored, world);
+    answer += std::to_string(world) + "/" + std::to_string(w.unlocked);
+    for (int stage : w.stages) answer += "/" + std::to_string(stage);
+    answer += ";";
+  }
+  return answer;
+}
+
+std::string GameServer::updateWorld(Call& call) {
+  auto id = intParam(call.params, "id");
+  auto world = intParam(call.params, "world");
+  auto stage = intParam(call.params, "stage");
+  bool unlock = call.params.find("unlocked") && *call.params.find("unlocked") == "1";
+  if (!id || !world) return "-1";
+  auto binding = signedFor(call, *id);
+  if (!binding) return "-1";
+  if (*world < 1 || *world > config_.worlds || unlock == stage.has_value()) return "-1";
+  if (stage && (*stage < 1 || *stage > 5)) return "-1";
+  bool ok = storage_->write([&](StorageSession& s) {
+    auto p = s.profile(*id);
+    if (!p || !boundDevice(*binding, *p)) return false;
+    auto w = progressOf(s.worlds(*id), *world);
+    if (unlock) {
+      if (Utils::GetRankFromElo(p->elo) < rankNeeded(*world - 1)) return false;
+      w.unlocked = 1;
+    } else {
+      // Stages are won in order inside an unlocked world.
+      if (!w.unlocked || (*stage > 1 && w.stages[*stage - 2] != 1)) return false;
+      w.stages[*stage - 1] = 1;
+    }
+    s.putWorld(*id, w);
+    return true;
+  });
+  if (!ok) spdlog::warn("updateWorld refused for account {}", *id);
+  return ok ? "OK" : "-1";
+}
+
+}  // namespace gameserver

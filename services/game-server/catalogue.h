@@ -1,0 +1,40 @@
+// The card catalogue as the server needs it: how many base cards there are, and each card's
+// rarity and level, read from the same CardList document the client ships. Card elements are
+// found by their "id" attribute; the children are read by position (name, image, rarity,
+// level, ...). A document that cannot be read, or has a gap in its ids, is refused with an
+// error text; the server does not start without a catalogue.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gameserver {
+
+class CardCatalogue {
+ public:
+  struct Card {
+    int rarity = 0;  // 0 common, 1 rare, 2 epic
+    int level = 0;   // 0, 1, 2
+  };
+
+  static std::optional<CardCatalogue> fromXml(std::string_view xml, std::string* error);
+  static std::optional<CardCatalogue> load(const std::string& path, std::string* error);
+
+  // Number of base cards (ids 0 .. size-1).
+  int size() const { return static_cast<int>(cards_.size()); }
+  // A base id, or a foil id (base + 10000), of a card in the catalogue.
+  bool isCard(int id) const;
+  // The card of a base or foil id; call only when isCard(id).
+  const Card& card(int id) const;
+  static bool isFoil(int id) { return id >= 10000; }
+  static bool isTreasureGoblin(int id) { return (id % 10000) >= 543 && (id % 10000) <= 545; }
+  // Level-0 base ids of a rarity outside the treasure-goblin family, ascending.
+  std::vector<int> pool(int rarity) const;
+
+ private:
+  std::vector<Card> cards_;
+};
+
+}  // namespace gameserver

@@ -1,0 +1,120 @@
+#include "services/game-server/config.h"
+
+#include <toml++/toml.h>
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <set>
+
+namespace gameserver {
+namespace {
+
+template <typename T>
+bool read(const toml::table& table, const char* section, const char* key, T& out,
+          std::set<std::string>& seen, std::string* error) {
+  std::string full = std::string(section) + "." + key;
+  seen.insert(full);
+  const auto* node = table.at_path(full).node();
+  if (!node) return true;
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!node->is_string()) return *error = full + " must be a string", false;
+    out = node->value<std::string>().value();
+  } else {
+    if (!node->is_integer()) return *error = full + " must be an integer", false;
+    out = static_cast<T>(node->value<std::int64_t>().value());
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string validateConfig(const ServerConfig& c) {
+  if (c.secret.size() != 20 || !std::all_of(c.secret.begin(), c.secret.end(),
+                                            [](unsigned char ch) { return std::isalnum(ch); }))
+    return "protocol.secret must be 20 letters or digits";
+  if (c.port < 0 || c.port > 65535) return "server.port must be 0..65535";
+  if (c.threads < 1 || c.threads > 256) return "server.threads must be 1..256";
+  if (c.requestLimitBytes < 1024) return "server.request_limit_bytes must be at least 1024";
+  if (c.readTimeoutSeconds < 1) return "server.read_timeout_seconds must be at least 1";
+  if (c.publicBase.empty() || c.publicBase.back() == '/')
+    return "server.public_base must be scheme and host without a trailing /";
+  if (c.keyLifetimeSeconds < 1 || c.keyLifetimeSeconds > 120)
+    return "protocol.key_lifetime_seconds must be 1..120";
+  if (c.worlds < 1 || c.worlds > 100) return "game.worlds must be 1..100";
+  if (c.seasonDays < 1) return "game.season_days must be at least 1";
+  static const std::set<std::string> levels = {"trace", "debug", "info", "warn", "error", "off"};
+  if (!levels.count(c.logLevel)) return "log.level must be trace, debug, info, warn, error or off";
+  return "";
+}
+
+std::optional<ServerConfig> loadConfig(const std::string& path, std::string* error) {
+  toml::table table;
+  try {
+    table = toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    *error = path + ": " + std::string(e.description());
+    return std::nullopt;
+  }
+  ServerConfig c;
+  std::set<std::string> seen;
+  std::int64_t requestLimit = static_cast<std::int64_t>(c.requestLimitBytes);
+  std::int64_t maxKeys = static_cast<std::int64_t>(c.maxOutstandingKeys);
+  bool ok = read(table, "server", "listen_address", c.listenAddress, seen, error) &&
+            read(table, "server", "port", c.port, seen, error) &&
+            read(table, "server", "threads", c.threads, seen, error) &&
+            read(table, "server", "request_limit_bytes", requestLimit, seen, error) &&
+            read(table, "server", "read_timeout_seconds", c.readTimeoutSeconds, seen, error) &&
+            read(table, "server", "public_base", c.publicBase, seen, error) &&
+            read(table, "protocol", "secret", c.secret, seen, error) &&
+            read(table, "protocol", "key_lifetime_seconds", c.keyLifetimeSeconds, seen, error) &&
+            read(table, "protocol", "max_outstanding_keys", maxKeys, seen, error) &&
+            read(table, "storage", "data_dir", c.dataDir, seen, error) &&
+            read(table, "storage", "database", c.database, seen, error) &&
+            read(table, "content", "folder", c.contentDir, seen, error) &&
+            read(table, "content", "card_list", c.cardList, seen, error) &&
+            read(table, "log", "level", c.logLevel, seen, error) &&
+            read(table, "mail", "smtp_url", c.smtpUrl, seen, error) &&
+            read(table, "mail", "from", c.mailFrom, seen, error) &&
+            read(table, "mail", "outbox", c.outboxDir, seen, error) &&
+            read(table, "mail", "recovery_code_minutes", c.recoveryCodeMinutes, seen, error) &&
+            read(table, "game", "worlds", c.worlds, seen, error) &&
+            read(table, "game", "tournament_epoch", c.tournamentEpoch, seen, error) &&
+            read(table, "game", "arena_start_rating", c.arenaStartRating, seen, error) &&
+            read(table, "game", "season_epoch", c.seasonEpoch, seen, error) &&
+            read(table, "game", "season_days", c.seasonDays, seen, error) &&
+            read(table, "game", "season_reset_cap", c.seasonResetCap, seen, error) &&
+            read(table, "game", "deal_epoch", c.dealEpoch, seen, error);
+  if (!ok) return std::nullopt;
+  c.requestLimitBytes = static_cast<std::size_t>(std::max<std::int64_t>(requestLimit, 0));
+  c.maxOutstandingKeys = static_cast<std::size_t>(std::max<std::int64_t>(maxKeys, 1));
+  seen.insert("game.tournament_prizes");
+  if (const auto* prizes = table.at_path("game.tournament_prizes").as_array()) {
+    if (prizes->size() != 7)
+      return *error = "game.tournament_prizes must hold 7 integers", std::nullopt;
+    for (std::size_t i = 0; i < 7; ++i) {
+      auto v = prizes->at(i).value<std::int64_t>();
+      if (!v || *v < 0) return *error = "game.tournament_prizes must hold 7 integers", std::nullopt;
+      c.tournamentPrizes[i] = static_cast<int>(*v);
+    }
+  }
+  // Unknown keys are mistakes (a misspelt setting would silently keep its default).
+  for (const auto& [section, node] : table) {
+    const auto* inner = node.as_table();
+    if (!inner) return *error = "unknown setting " + std::string(section.str()), std::nullopt;
+    for (const auto& [key, value] : *inner) {
+      std::string full = std::string(section.str()) + "." + std::string(key.str());
+      if (!seen.count(full)) return *error = "unknown setting " + full, std::nullopt;
+    }
+  }
+  std::string problem = validateConfig(c);
+  if (!problem.empty()) return *error = path + ": " + problem, std::nullopt;
+  return c;
+}
+
+std::string resolvePath(const std::string& dir, const std::string& path) {
+  if (std::filesystem::path(path).is_absolute()) return path;
+  return (std::filesystem::path(dir) / path).string();
+}
+
+}  // namespace gameserver

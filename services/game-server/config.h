@@ -1,0 +1,59 @@
+// Settings of the game server. Every value has a default here except the shared request
+// secret, which comes from the configuration file (the shipped config/quorlin-server.toml
+// carries the default) or a flag. loadConfig reads a TOML file over the defaults; an unknown
+// key, a wrong type or an out-of-range value is an error with the key named, never a guess.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace gameserver {
+
+struct ServerConfig {
+  // HTTP front.
+  std::string listenAddress = "127.0.0.1";
+  int port = 8080;
+  int threads = 4;
+  std::size_t requestLimitBytes = 16 * 1024;  // header and body together
+  int readTimeoutSeconds = 10;                // a request must arrive within this
+  // The scheme and host the client signs with ("http://127.0.0.1:8080"), no trailing "/".
+  std::string publicBase = "http://127.0.0.1:8080";
+  // Shared 20-character alphanumeric request secret.
+  std::string secret;
+  int keyLifetimeSeconds = 120;
+  std::size_t maxOutstandingKeys = 200000;
+
+  // Files.
+  std::string dataDir = "server-data";
+  std::string database = "quorlin.sqlite";  // relative to dataDir unless absolute
+  std::string contentDir = "config/content";
+  std::string cardList = "assets/CardList.xml";
+  std::string logLevel = "info";
+
+  // Mail: SMTP when smtpUrl is set ("smtps://user:pass@host:465"), else files in outboxDir.
+  std::string smtpUrl;
+  std::string mailFrom = "noreply@quorlin.invalid";
+  std::string outboxDir = "outbox";  // relative to dataDir unless absolute
+  int recoveryCodeMinutes = 60;
+
+  // Game rules owned by the server.
+  int worlds = 10;                            // campaign worlds listed by worldV3
+  std::int64_t tournamentEpoch = 1767225600;  // 2026-01-01 00:00 UTC: first tournament
+  std::array<int, 7> tournamentPrizes = {500, 300, 200, 100, 2000, 1000, 500};
+  int arenaStartRating = 1000;
+  std::int64_t seasonEpoch = 1767225600;  // start of season 1
+  int seasonDays = 30;
+  int seasonResetCap = 2000;            // a new season lowers ratings above the cap halfway to it
+  std::int64_t dealEpoch = 1767225600;  // daily deal days count from here
+};
+
+// Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.
+std::optional<ServerConfig> loadConfig(const std::string& path, std::string* error);
+// The checks loadConfig applies, for values changed by flags afterwards ("" when fine).
+std::string validateConfig(const ServerConfig& config);
+// `path` if absolute, else dir + "/" + path.
+std::string resolvePath(const std::string& dir, const std::string& path);
+
+}  // namespace gameserver

@@ -1,0 +1,136 @@
+// quorlin-server: the game server. Serves by default; the admin subcommands work on the same
+// database and content folder. Settings come from a TOML file (config/quorlin-server.toml by
+// default) with flags over it.
+#include <spdlog/spdlog.h>
+#include <CLI/CLI.hpp>
+
+#include <csignal>
+#include <cstdlib>
+#include <iostream>
+#include <thread>
+
+#include "services/game-server/admin.h"
+#include "services/game-server/config.h"
+#include "services/game-server/http_front.h"
+#include "services/game-server/server_setup.h"
+
+namespace {
+
+using namespace gameserver;
+
+int serve(GameServer& server, const ServerConfig& config) {
+  HttpFront front(server, config);
+  std::string error;
+  if (!front.listen(&error)) {
+    spdlog::error("{}", error);
+    return 1;
+  }
+  // SIGINT and SIGTERM are taken by one thread that stops the front cleanly.
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  std::thread waiter([&] {
+    int received = 0;
+    sigwait(&signals, &received);
+    spdlog::info("signal {}: stopping", received);
+    front.stop();
+  });
+  spdlog::info("quorlin-server listening on {}:{} for {}", config.listenAddress, front.port(),
+               config.publicBase);
+  front.run();
+  pthread_kill(waiter.native_handle(), SIGTERM);
+  waiter.join();
+  return 0;
+}
+
+int report(const std::string& text, bool ok) {
+  (ok ? std::cout : std::cerr) << text << "\n";
+  return ok ? 0 : 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  CLI::App app{"quorlin-server: the Quorlin game server"};
+  std::string configPath = "config/quorlin-server.toml";
+  if (const char* env = std::getenv("QUORLIN_SERVER_CONFIG")) configPath = env;
+  app.add_option("-c,--config", configPath, "settings file (TOML)");
+  std::optional<std::string> listen, publicBase, secret, dataDir, database, content, cardList, smtp,
+      outbox, level;
+  std::optional<int> port, threads;
+  app.add_option("--listen", listen, "listen address");
+  app.add_option("--port", port, "listen port");
+  app.add_option("--threads", threads, "worker threads");
+  app.add_option("--public-base", publicBase, "scheme and host the clients sign with");
+  app.add_option("--secret", secret, "shared 20-character request secret");
+  app.add_option("--data-dir", dataDir, "data directory");
+  app.add_option("--database", database, "database file (relative to the data directory)");
+  app.add_option("--content", content, "content folder (version_int.txt, warning.txt, news.txt)");
+  app.add_option("--card-list", cardList, "card catalogue (CardList.xml)");
+  app.add_option("--smtp-url", smtp, "SMTP server for recovery mails (else the outbox)");
+  app.add_option("--outbox", outbox, "outbox folder for mails (relative to the data directory)");
+  app.add_option("--log-level", level, "trace, debug, info, warn, error or off");
+
+  auto* seed = app.add_subcommand("seed-bots", "create bot players with decks");
+  int botCount = 50;
+  std::uint64_t botSeed = 1;
+  seed->add_option("count", botCount, "how many")->capture_default_str();
+  seed->add_option("--seed", botSeed, "random seed")->capture_default_str();
+  auto* tournament = app.add_subcommand("start-tournament", "start a tournament now");
+  int tournamentType = 0;
+  tournament->add_option("type", tournamentType, "tournament type 0..6")->required();
+  auto* news = app.add_subcommand("set-news", "set the news record");
+  std::string newsTitle, newsText, newsButton = "OFF", newsLink;
+  news->add_option("title", newsTitle)->required();
+  news->add_option("text", newsText)->required();
+  news->add_option("button", newsButton, "button label, OFF for none")->capture_default_str();
+  news->add_option("link", newsLink);
+  auto* warning = app.add_subcommand("set-warning", "set the notice text (empty: none)");
+  std::string warningText;
+  warning->add_option("text", warningText);
+  auto* version = app.add_subcommand("set-version", "set the lowest accepted client version");
+  int versionNumber = 44;
+  version->add_option("number", versionNumber)->required();
+  auto* show = app.add_subcommand("show-player", "show one account");
+  std::int32_t playerId = 0;
+  show->add_option("id", playerId)->required();
+  CLI11_PARSE(app, argc, argv);
+
+  std::string error;
+  auto config = loadConfig(configPath, &error);
+  if (!config) {
+    std::cerr << "quorlin-server: " << error << "\n";
+    return 2;
+  }
+  auto set = [](auto& field, const auto& flag) {
+    if (flag) field = *flag;
+  };
+  set(config->listenAddress, listen), set(config->port, port), set(config->threads, threads);
+  set(config->publicBase, publicBase), set(config->secret, secret), set(config->dataDir, dataDir);
+  set(config->database, database), set(config->contentDir, content);
+  set(config->cardList, cardList), set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
+  set(config->logLevel, level);
+  if (auto problem = validateConfig(*config); !problem.empty()) {
+    std::cerr << "quorlin-server: " << problem << "\n";
+    return 2;
+  }
+  spdlog::set_level(spdlog::level::from_str(config->logLevel));
+
+  auto server = makeServer(*config, &error);
+  if (!server) {
+    std::cerr << "quorlin-server: " << error << "\n";
+    return 1;
+  }
+  bool ok = true;
+  if (*seed) return report(seedBots(*server, botCount, botSeed, ok), ok);
+  if (*tournament) return report(startTournamentNow(*server, tournamentType, ok), ok);
+  if (*news) return report(setNews(*server, newsTitle, newsText, newsButton, newsLink, ok), ok);
+  if (*warning) return report(writeContentFile(*server, "warning.txt", warningText, ok), ok);
+  if (*version)
+    return report(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok),
+                  ok);
+  if (*show) return report(showPlayer(*server, playerId, ok), ok);
+  return serve(*server, *config);
+}

@@ -1,0 +1,138 @@
+// The game server's storage behind one interface. Work runs in a session: read() for
+// lookups, write() for a transaction that commits only when the work returns true and whose
+// commit is on disk when write() returns true (an answered "OK" survives a crash). Any storage
+// failure makes read()/write() return false with nothing changed; the caller answers with a
+// refusal. Sessions are used from one thread at a time; the Storage itself is thread-safe.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace gameserver {
+
+struct ChestSlot {
+  int status = 0;  // 0 empty, 1 locked, 2 unlocking (3 is never stored: see the profile record)
+  int type = 0;    // 0..3
+  std::int64_t unlockEnd = 0;  // server clock, seconds
+};
+
+struct Profile {
+  std::int32_t id = 0;
+  std::string device, name, collection, collectionFoil, deck0, deck1, mail, fbId, pushId, country;
+  std::int32_t elo = 0, gold = 0, gem = 0, dust = 0, totalMatch = 0, totalWins = 0, wheelWins = 0,
+               cardB = 0, cardRare = 0, cardEpic = 0, cardFoil = 0, evo = 0, dest = 0, maxL = 0,
+               starterPack = 0, fbShared = 0, mining = 0, pick = 0, arenas = 0, arenaBestPos = 9999,
+               chestCount = 0, dailyIndex = 0, chestCredits = 0;
+  std::int64_t lastWheel = 0, lastDaily = 0, lastMatch = 0, created = 0;
+  bool isBot = false;
+  std::array<ChestSlot, 4> chests{};
+  std::uint64_t redeemed = 0;  // bit n set: achievement n redeemed
+  // The bot match charged as a provisional defeat and not reported yet (pendingKind 0: none,
+  // 1 ranked, 2 arena).
+  std::int32_t pendingKind = 0, pendingEnemy = 0, pendingEloBefore = 0, pendingArena = 0;
+};
+
+struct WorldProgress {
+  std::int32_t world = 0;
+  int unlocked = 0;
+  std::array<int, 5> stages{};
+};
+
+struct Tournament {
+  std::int32_t id = 0;
+  int type = 0;
+  std::int64_t start = 0;
+  std::array<int, 7> prizes{};
+};
+
+struct TournamentEntry {
+  std::int32_t tournament = 0, account = 0;
+  std::string name;  // filled on reads
+  std::int32_t rating = 0;
+  std::string deck;
+  int gotReward = 0;
+  std::int64_t joined = 0;
+};
+
+struct MatchRecord {
+  std::int64_t at = 0;
+  std::int32_t winner = 0, loser = 0, winnerRating = 0, loserRating = 0, arena = 0;
+};
+
+struct HistoryRow {
+  bool won = false;
+  std::string opponent;
+  std::int32_t rating = 0;  // the opponent's rating after the match
+};
+
+struct PlayerRow {
+  std::int32_t id = 0;
+  std::string name;
+  std::int32_t elo = 0;
+  std::string deck;
+};
+
+class StorageSession {
+ public:
+  virtual ~StorageSession() = default;
+
+  virtual std::optional<Profile> profile(std::int32_t id) = 0;
+  virtual std::optional<std::int32_t> accountByName(std::string_view name) = 0;  // no case
+  virtual std::optional<std::int32_t> accountByMail(std::string_view mail) = 0;
+  virtual std::int32_t insertProfile(const Profile& profile) = 0;  // the new account number
+  virtual void updateProfile(const Profile& profile) = 0;
+  virtual std::int32_t countProfiles(bool bots) = 0;
+
+  virtual std::vector<WorldProgress> worlds(std::int32_t account) = 0;
+  virtual void putWorld(std::int32_t account, const WorldProgress& world) = 0;
+
+  virtual void putRecoveryCode(std::string_view code, std::int32_t account,
+                               std::int64_t expires) = 0;
+  // Removes the code; its account when it existed and had not expired.
+  virtual std::optional<std::int32_t> takeRecoveryCode(std::string_view code, std::int64_t now) = 0;
+
+  // Accounts other than `exclude` whose "Deck0" is not empty, nearest to `elo` first.
+  virtual std::vector<PlayerRow> enemiesNear(std::int32_t exclude, std::int32_t elo, int limit) = 0;
+
+  virtual std::optional<Tournament> latestTournament() = 0;  // the one with the latest start
+  virtual std::optional<Tournament> tournament(std::int32_t id) = 0;
+  virtual std::int32_t insertTournament(const Tournament& tournament) = 0;
+  // Ordered by rating descending, then by joining time.
+  virtual std::vector<TournamentEntry> entries(std::int32_t tournament) = 0;
+  virtual std::optional<TournamentEntry> entry(std::int32_t tournament, std::int32_t account) = 0;
+  virtual void putEntry(const TournamentEntry& entry) = 0;
+  // Participants other than `exclude` nearest to `rating` first (deck = their arena deck).
+  virtual std::vector<PlayerRow> arenaEnemiesNear(std::int32_t tournament, std::int32_t exclude,
+                                                  std::int32_t rating, int limit) = 0;
+
+  virtual void insertMatch(const MatchRecord& match) = 0;
+  virtual std::vector<HistoryRow> history(std::int32_t account, int limit) = 0;
+  // Players (bots excluded) by rating descending.
+  virtual std::vector<PlayerRow> ladder(int limit) = 0;
+  // Countries (code, average rating of their players) by that rating descending.
+  virtual std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) = 0;
+
+  virtual std::optional<std::string> meta(std::string_view key) = 0;
+  virtual void putMeta(std::string_view key, std::string_view value) = 0;
+  // Season reset: every rating above `cap` moves halfway down to it.
+  virtual void lowerRatingsAbove(std::int32_t cap) = 0;
+};
+
+class Storage {
+ public:
+  virtual ~Storage() = default;
+  virtual bool read(const std::function<void(StorageSession&)>& work) = 0;
+  virtual bool write(const std::function<bool(StorageSession&)>& work) = 0;
+};
+
+// SQLite in WAL mode with full synchronisation; creates or migrates the schema. nullptr and
+// `error` set when the file cannot be opened or migrated.
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error);
+
+}  // namespace gameserver

@@ -1,0 +1,87 @@
+// Arena tournaments: the current tournament's record with its full ranking, and joining it
+// with a deck that follows the tournament type's rule. A tournament is open for 5 days; the
+// next one starts 7 days after it, with the next type in turn (see currentTournament).
+#include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
+
+#include "services/game-server/game_server.h"
+#include "services/game-server/validation.h"
+
+namespace gameserver {
+namespace {
+
+constexpr std::int64_t kOpenSeconds = 5 * 86400;
+
+// The deck rule of a tournament type: 1 only common cards, 3 at least five foil cards, 6 no
+// epic card; every other type takes any deck.
+bool followsRule(int type, const std::vector<std::int32_t>& deck, const CardCatalogue& catalogue) {
+  int foils = 0;
+  for (std::int32_t id : deck) {
+    int rarity = catalogue.card(id).rarity;
+    if (type == 1 && rarity != 0) return false;
+    if (type == 6 && rarity == 2) return false;
+    foils += CardCatalogue::isFoil(id);
+  }
+  return type != 3 || foils >= 5;
+}
+
+}  // namespace
+
+std::string GameServer::tournamentRecord(Call&) {
+  std::optional<Tournament> t;
+  std::vector<TournamentEntry> entries;
+  bool ok = storage_->write([&](StorageSession& s) {
+    t = currentTournament(s);
+    if (t) entries = s.entries(t->id);
+    return t.has_value();
+  });
+  if (!ok) return "";
+  std::int64_t at = now();
+  nlohmann::json ranking = nlohmann::json::array();
+  int position = 0;
+  for (const auto& e : entries)
+    ranking.push_back({{"position", std::to_string(++position)},
+                       {"name", e.name},
+                       {"id", std::to_string(e.account)},
+                       {"dummy", std::to_string(e.rating)},
+                       {"GotReward", std::to_string(e.gotReward)}});
+  std::string answer = std::to_string(t->id) + "/" + std::to_string(t->type) + "/" +
+                       formatTime(t->start) + "/" + (at < t->start + kOpenSeconds ? "1" : "0");
+  for (int prize : t->prizes) answer += "/" + std::to_string(prize);
+  // Names hold no "/" (registration refuses it), so the ranking stays one field.
+  return answer + "/" + formatTime(at) + "/" + ranking.dump();
+}
+
+std::string GameServer::tournamentJoin(Call& call) {
+  auto id = intParam(call.params, "id");
+  const std::string* deck = call.params.find("deck");
+  if (!id || !deck) return "-1";
+  if (!signedFor(call, 0)) return "-1";
+  auto ids = parseDeck(*deck, catalogue_);
+  if (!ids || ids->size() != 15) return "-1";
+  std::int64_t at = now();
+  std::string why;
+  bool ok = storage_->write([&](StorageSession& s) {
+    auto p = s.profile(*id);
+    auto t = currentTournament(s);
+    if (!p || !t) return why = "no account", false;
+    if (at >= t->start + kOpenSeconds) return why = "tournament closed", false;
+    auto counts = parseCollection(p->collection, 1 << 20).value_or(std::vector<std::int32_t>{});
+    auto foil = parseCollection(p->collectionFoil, 1 << 20).value_or(std::vector<std::int32_t>{});
+    for (std::int32_t card : *ids)
+      if (copiesOf(card, counts, foil) < 1) return why = "deck holds a card not owned", false;
+    if (!followsRule(t->type, *ids, catalogue_)) return why = "deck breaks the type's rule", false;
+    auto entry = s.entry(t->id, *id);
+    if (!entry) {
+      entry = TournamentEntry{t->id, *id, "", config_.arenaStartRating, *deck, 0, at};
+    }
+    entry->deck = *deck;
+    s.putEntry(*entry);
+    return true;
+  });
+  if (!ok)
+    spdlog::warn("tournament_join refused for account {}: {}", *id, why.empty() ? "storage" : why);
+  return ok ? "OK" : "-1";
+}
+
+}  // namespace gameserver

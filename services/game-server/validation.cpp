@@ -1,0 +1,145 @@
+#include "services/game-server/validation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <set>
+
+namespace gameserver {
+namespace {
+
+bool isAsciiAlnum(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool allOf(std::string_view text, bool (*ok)(char)) {
+  return std::all_of(text.begin(), text.end(), ok);
+}
+
+// Splits at "," keeping empty pieces; "" gives no piece.
+std::vector<std::string_view> pieces(std::string_view text) {
+  std::vector<std::string_view> out;
+  if (text.empty()) return out;
+  while (true) {
+    auto comma = text.find(',');
+    out.push_back(text.substr(0, comma));
+    if (comma == std::string_view::npos) break;
+    text.remove_prefix(comma + 1);
+  }
+  return out;
+}
+
+// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or cut sequences.
+bool isValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  while (i < text.size()) {
+    auto lead = static_cast<unsigned char>(text[i]);
+    int length = lead < 0x80                    ? 1
+                 : lead >= 0xC2 && lead <= 0xDF ? 2
+                 : lead >= 0xE0 && lead <= 0xEF ? 3
+                 : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                : 0;
+    if (length == 0 || i + length > text.size()) return false;
+    std::uint32_t cp = length == 1   ? lead
+                       : length == 2 ? lead & 0x1F
+                       : length == 3 ? lead & 0x0F
+                                     : lead & 0x07;
+    for (int k = 1; k < length; ++k) {
+      auto next = static_cast<unsigned char>(text[i + k]);
+      if ((next & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (next & 0x3F);
+    }
+    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
+        (cp >= 0xD800 && cp <= 0xDFFF))
+      return false;
+    i += length;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::optional<std::int32_t> parseInt32(std::string_view text) {
+  std::string_view digits = text;
+  if (!digits.empty() && digits.front() == '-') digits.remove_prefix(1);
+  if (digits.empty() || digits.size() > 10) return std::nullopt;
+  if (digits.size() > 1 && digits.front() == '0') return std::nullopt;
+  if (!allOf(digits, [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  std::int32_t value = 0;
+  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  if (text == "-0") return std::nullopt;
+  return value;
+}
+
+std::optional<std::vector<std::int32_t>> parseCollection(std::string_view text, int limit) {
+  std::vector<std::int32_t> counts;
+  for (auto piece : pieces(text)) {
+    auto count = parseInt32(piece);
+    if (!count || *count < 0) return std::nullopt;
+    counts.push_back(*count);
+    if (static_cast<int>(counts.size()) > limit) return std::nullopt;
+  }
+  return counts;
+}
+
+std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
+                                                   const CardCatalogue& catalogue) {
+  std::vector<std::int32_t> ids;
+  std::set<std::int32_t> seen;
+  for (auto piece : pieces(text)) {
+    auto id = parseInt32(piece);
+    if (!id || !catalogue.isCard(*id) || !seen.insert(*id).second) return std::nullopt;
+    ids.push_back(*id);
+    if (ids.size() > 15) return std::nullopt;
+  }
+  return ids;
+}
+
+std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collection,
+                      const std::vector<std::int32_t>& foil) {
+  const auto& counts = id >= 10000 ? foil : collection;
+  std::size_t index = static_cast<std::size_t>(id >= 10000 ? id - 10000 : id);
+  return index < counts.size() ? counts[index] : 0;
+}
+
+bool isPlayerName(std::string_view name) {
+  if (name.empty() || name.size() > 32) return false;
+  for (char c : name)
+    if (static_cast<unsigned char>(c) < 0x80 && !isAsciiAlnum(c)) return false;
+  return isValidUtf8(name);
+}
+
+bool isMailAddress(std::string_view mail) {
+  if (mail.size() < 3 || mail.size() > 100) return false;
+  if (std::count(mail.begin(), mail.end(), '@') != 1) return false;
+  if (mail.front() == '@' || mail.back() == '@') return false;
+  return allOf(mail, [](char c) {
+    return c > 0x20 && c < 0x7F &&
+           std::string_view("/;#,&=?%\"'<>\\").find(c) == std::string_view::npos;
+  });
+}
+
+bool isDeviceId(std::string_view device) {
+  return device.size() == 15 &&
+         allOf(device, [](char c) { return (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); });
+}
+
+bool isPushId(std::string_view id) {
+  return !id.empty() && id.size() <= 128 && allOf(id, [](char c) {
+    return isAsciiAlnum(c) || c == '-' || c == '_' || c == '.' || c == ':';
+  });
+}
+
+bool isKeyText(std::string_view key) {
+  return key.size() == 32 &&
+         allOf(key, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+}
+
+std::string asciiLower(std::string_view text) {
+  std::string out(text);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+}  // namespace gameserver

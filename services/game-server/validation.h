@@ -1,0 +1,45 @@
+// Checks of every value that arrives from outside. Each returns nullopt (or false) for a value
+// the server refuses; none throws.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "services/game-server/catalogue.h"
+
+namespace gameserver {
+
+// Decimal int32: an optional "-" and digits, nothing else (no "+", spaces or leading zeros
+// beyond a single "0").
+std::optional<std::int32_t> parseInt32(std::string_view text);
+
+// Counts (non-negative int32) separated by ",", at most `limit` entries; "" is no entry.
+std::optional<std::vector<std::int32_t>> parseCollection(std::string_view text, int limit);
+
+// Deck: at most 15 distinct catalogue ids (base or foil) separated by ","; "" is empty.
+std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
+                                                   const CardCatalogue& catalogue);
+
+// Copies of card `id` in the collection strings (0 for entries the string does not cover).
+std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collection,
+                      const std::vector<std::int32_t>& foil);
+
+// Player name: 1..32 bytes of valid UTF-8; ASCII characters must be letters or digits, so no
+// separator of a record ("/", ";", "#", ",") or of a request can appear.
+bool isPlayerName(std::string_view name);
+// Mail address: 3..100 printable ASCII characters, one "@", no space and no separator.
+bool isMailAddress(std::string_view mail);
+// Device identifier: 15 characters from "a"-"z" and "0"-"9".
+bool isDeviceId(std::string_view device);
+// Push-service identifier: 1..128 characters from letters, digits, "-", "_", ".", ":".
+bool isPushId(std::string_view id);
+// Request key as issued by this server: 32 lower-case hexadecimal digits.
+bool isKeyText(std::string_view key);
+
+// ASCII lower case (names are compared without case, mails are stored in lower case).
+std::string asciiLower(std::string_view text);
+
+}  // namespace gameserver
