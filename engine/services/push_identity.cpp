@@ -73,11 +73,10 @@ void PushIdentity::generate() {
   pushToken_ = randomUuid();
 }
 
-void PushIdentity::setHandler(Handler handler) {
-  handler_ = std::move(handler);
-  if (!handler_) return;
+void PushIdentity::setHandler(const Handler& handler) {
+  if (!handler) return;
   ++deliveries_;
-  handler_(userId_, pushToken_);
+  handler(userId_, pushToken_);
 }
 
 }  // namespace engine

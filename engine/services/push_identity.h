@@ -2,9 +2,9 @@
 //
 // There is no remote push service: both are generated locally (random, UUID form) on the
 // first start and, with a file in the data directory, kept across runs. A file that cannot be
-// read is moved aside (".broken") and new identifiers are made. The game registers a handler
-// and receives (userId, pushToken) at once; each later registration receives them again.
-// Main thread only.
+// read is moved aside (".broken") and new identifiers are made. The identifiers never change
+// while the service lives, so a handler the game registers receives (userId, pushToken) at
+// once and is not kept; each registration receives them again. Main thread only.
 #pragma once
 
 #include <filesystem>
@@ -27,9 +27,8 @@ class PushIdentity : public Service {
   const std::string& userId() const { return userId_; }
   const std::string& pushToken() const { return pushToken_; }
 
-  // Registers the handler (replacing an earlier one) and hands it the identifiers at once.
-  void setHandler(Handler handler);
-  void clearHandler() { handler_ = nullptr; }
+  // Hands the identifiers to `handler` at once.
+  void setHandler(const Handler& handler);
   int deliveries() const { return deliveries_; }
 
  private:
@@ -37,7 +36,6 @@ class PushIdentity : public Service {
 
   std::string userId_;
   std::string pushToken_;
-  Handler handler_;
   int deliveries_ = 0;
 };
 
