@@ -27,7 +27,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Hollow Scarecrow", C, "C"},
       {"Cinder Pup", C, "F", 0, 0, {2, 3, 3, 3}},  // 9: tutorial, the Fire card on a Fire zone
       {"Herb Gatherer", C, "H"},
-      {"Stoneback Tortoise", C, "A", 0, 0, {3, 3, 2, 2}},  // 11: tutorial, CPU on slot 7
+      {"Stoneback Tortoise", C, "A", 0, 0, {2, 4, 4, 3}},  // 11: tutorial, CPU on slot 7
       {"Thistle Sprite", C, "G"},
       {"Weathervane Rook", C, "P"},
       {"Swollen Leech", C, "K"},
@@ -104,16 +104,16 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Clockwork Owl", R, "P"},
       {"Bramble Shaman", R, "H"},
       // --- Veterans of the border wars; training "Hard" draws its level-0 cards here ---
-      {"Ironbark Sentinel", R, "A"},  // 86
-      {"Tidecaller Adept", R, "W"},   // 87
+      {"Ironbark Sentinel", R, "A", 0, 1},  // 86
+      {"Tidecaller Adept", R, "W", 0, 1},   // 87
       {"Smokeveil Assassin", R, "P", 5},
       {"Bogmire Shambler", R, "CK"},
       {"Magmaheart Colossus", E, "FA"},  // 90: training "Impossible" (level 2)
       {"Mistral Harpy", R, "P"},
-      {"Blazeforged Duelist", R, "F"},  // 92
-      {"Coral Templar", R, "WA"},       // 93
-      {"Elderroot Stag", R, "G"},       // 94
-      {"Nightshade Witch", R, "C"},     // 95
+      {"Blazeforged Duelist", R, "F", 0, 1},  // 92
+      {"Coral Templar", R, "WA", 0, 1},       // 93
+      {"Elderroot Stag", R, "G", 0, 1},       // 94
+      {"Nightshade Witch", R, "C", 0, 1},     // 95
       {"Quicksilver Fox", R, "", 4},
       {"Hailstone Giant", R, "W"},
       {"Grove Matron", R, "H"},
@@ -145,22 +145,22 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Brazier Golem", R, "FA"},
       {"Seedling Oracle", R, "GH"},
       // --- The legends of Orrowmere; training "Impossible" draws its level-0 cards here ---
-      {"Ashen Dragon", E, "F"},    // 126
-      {"Tempest Wyvern", E, "P"},  // 127
+      {"Ashen Dragon", E, "F", 0, 1},    // 126
+      {"Tempest Wyvern", E, "P", 0, 1},  // 127
       {"Deepsea Kraken", E, "W", 4},
-      {"Bastion Golem", E, "A"},  // 129
+      {"Bastion Golem", E, "A", 0, 1},  // 129
       {"Mossen Ancient", E, "GH"},
       {"Plague Lich", E, "C"},
-      {"Frostbound Queen", E, "W"},  // 132
+      {"Frostbound Queen", E, "W", 0, 1},  // 132
       {"Witchfire Oracle", E, "FC"},
-      {"Sunforged Paladin", E, "AH"},  // 134
-      {"Riftwalker", E, "P"},          // 135
+      {"Sunforged Paladin", E, "AH", 0, 1},  // 134
+      {"Riftwalker", E, "P", 0, 1},          // 135
       {"Briar Empress", E, "G"},
       {"Obsidian Behemoth", E, "AK"},
       {"Starfall Archmage", E, "P", 0, 0, {3, 3, 3, 3}},  // 138: "Impossible", tutorial's last card
       {"Wraith Monarch", E, "CK"},
       {"Coralcrown Empress", E, "WH"},
-      {"Stormcaller Knight", R, "P", 0, 0, {3, 2, 3, 3}},  // 141: tutorial, CPU on slot 3
+      {"Stormcaller Knight", R, "P", 0, 0, {3, 2, 1, 3}},  // 141: tutorial, CPU on slot 3
       // --- Roads and outposts ---
       {"Gravel Golem", C, "A"},
       {"Sparkfly Swarm", C, "F", 2},
@@ -180,8 +180,8 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Bulwark Smith", C, "AF"},     // 157: its level-2 foil has armor 9
       {"Wellspring Hermit", C, "H"},  // 158: its level-2 foil heals 9
       {"Nettle Witch", C, "C"},
-      {"Emberlance Rider", R, "FP"},  // 160: training "Hard"
-      {"Tidewarden", R, "WA"},        // 161: training "Hard"
+      {"Emberlance Rider", R, "FP", 0, 1},  // 160: training "Hard"
+      {"Tidewarden", R, "WA", 0, 1},        // 161: training "Hard"
       {"Thornguard Ranger", R, "G"},
       {"Cursed Bellringer", R, "C"},
       {"Granite Hulk", R, "A", 7},
@@ -199,7 +199,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Ashfall Revenant", E, "FC"},
       {"Maelstrom Djinn", E, "WP"},
       {"Dreadmoor Banshee", E, "C", 6},
-      {"Skyforge Valkyrie", E, "PA"},  // 179: training "Impossible"
+      {"Skyforge Valkyrie", E, "PA", 0, 1},  // 179: training "Impossible"
       {"Worldroot Sage", E, "GH"},
       // --- The hoard: never drawn from packs, its foils are not raised ---
       {"Hoarder Goblin", R, ""},  // 181: cards 543..545

@@ -1,7 +1,8 @@
 // The rules that turn a family row into its three cards.
 //
 // A card's side total starts from its rarity and level (rising with both), moves by the
-// family's adjustment, pays for its skills and gains for a short life or a weakness:
+// family's adjustment, pays for its skills (a second skill at half price) and gains for a
+// short life or a weakness:
 //   total = base(rarity, level) + adjust - skill costs + life bonus
 // The total is then spread over the four sides by the family's shape, so the levels of one
 // family look alike and only grow. Everything is integer arithmetic on the family number:
@@ -157,10 +158,14 @@ std::array<CardDesign, 3> designFamily(std::int32_t family, const FamilyDesign& 
     card.life = design.life;
     std::int32_t total =
         kBaseTotal[rarity][level] + design.totalAdjust + lean + lifeBonus(design.life);
-    for (char letter : design.skills) {
+    for (std::size_t i = 0; i < design.skills.size(); ++i) {
+      const char letter = design.skills[i];
       std::int32_t stat = skillStat(letter, rarity, level);
       card.skills.push_back({skillName(letter), stat});
-      total -= skillCost(letter, stat);
+      // A second skill comes at half price: two-skill cards would otherwise be all skill and
+      // no sides.
+      std::int32_t cost = skillCost(letter, stat);
+      total -= i == 0 || cost < 0 ? cost : cost / 2;
     }
     card.stats = spread(total, shape);
   }
