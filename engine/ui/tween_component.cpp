@@ -37,7 +37,9 @@ void TweenComponent::awake() {
 }
 
 void TweenComponent::onDestroy() {
-  if (handle_) tweens().kill(handle_);
+  // Not tweens(): while the App shuts down the tweener may be gone already, and a freed
+  // node's tweens end by themselves.
+  if (auto* tweener = app().find<Tweener>(); tweener && handle_) tweener->kill(handle_);
   handle_ = {};
 }
 
