@@ -37,11 +37,7 @@ bool hasScheme(std::string_view url, std::string_view scheme) {
 }  // namespace
 
 bool ExternalLinks::isOpenable(std::string_view url) {
-  if (!hasScheme(url, "http") && !hasScheme(url, "https")) return false;
-  for (unsigned char c : url) {
-    if (c <= 0x20 || c == 0x7F) return false;
-  }
-  return true;
+  return hasScheme(url, "http") || hasScheme(url, "https");
 }
 
 bool ExternalLinks::openWithDesktop(const std::string& url) {

@@ -1,7 +1,7 @@
 // External links: store pages, the news button, the community page. Only http and https
-// addresses are opened (any case of the scheme), and only when they hold no white space or
-// control characters; anything else is refused and logged. The opener is started directly,
-// without a shell, so the address reaches it as one argument whatever it contains.
+// addresses are opened (any case of the scheme, followed by "://" and something more);
+// anything else is refused and logged. The opener is started directly, without a shell, so
+// the address reaches it as one argument whatever it contains.
 //
 // The desktop opener is xdg-open; headless runs and tests use a launcher that only records.
 // Main thread only.
