@@ -1,0 +1,61 @@
+// A game server for tests: a temporary data directory, a generated catalogue of 651 cards
+// (families 0..14 common so the starter deck is all common, then common, rare and epic
+// families in turn), a virtual clock, and helpers that sign requests like the client does.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "services/game-server/game_server.h"
+
+namespace gameserver::testing {
+
+inline constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
+inline constexpr const char* kBase = "http://game.test";
+
+std::string catalogueXml(int cards = 651);
+// Rarity of base card `id` in the generated catalogue.
+int fixtureRarity(int id);
+
+class TestServer {
+ public:
+  TestServer();
+  ~TestServer();
+
+  GameServer& server() { return *server_; }
+  const ServerConfig& config() const { return config_; }
+  void advance(std::int64_t seconds) { now_ += seconds; }
+  std::int64_t now() const { return now_; }
+
+  Answer call(const std::string& method, const std::string& target, const std::string& body = "");
+  std::string get(const std::string& target) { return call("GET", target).body; }
+  std::string post(const std::string& target, const std::string& form) {
+    return call("POST", target, form).body;
+  }
+
+  // Registers through the open key like the client; the new account number.
+  std::int32_t registerPlayer(const std::string& name);
+  std::string deviceOf(std::int32_t id);
+  std::string keyFor(std::int32_t id);
+  // target + key pair (opened by `opening`) + flags + "&crypt=", signed over base + target.
+  std::string sign(const std::string& target, const std::string& key, const std::string& flags = "",
+                   const std::string& opening = "&id_key=", const std::string& base = kBase);
+  // Fetches a key for `id` and sends the signed GET.
+  std::string keyed(std::int32_t id, const std::string& target, const std::string& flags = "",
+                    const std::string& opening = "&id_key=");
+  Profile profile(std::int32_t id);
+  void putProfile(const Profile& p);
+  // 15 entries: a deck string of the first 15 ids in `ids`.
+  static std::string join(const std::vector<int>& ids);
+
+ private:
+  std::filesystem::path dir_;
+  ServerConfig config_;
+  std::atomic<std::int64_t> now_{1767225600 + 100 * 86400 + 3600};
+  std::unique_ptr<GameServer> server_;
+};
+
+}  // namespace gameserver::testing
