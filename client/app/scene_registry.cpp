@@ -2,13 +2,13 @@
 
 #include "engine/core/app.h"
 #include "engine/scene/layout.h"
-#include "engine/ui/components.h"
+#include "engine/ui/ui_components.h"
 
 namespace quorlin {
 
 void registerComponents(engine::App& app) {
-  auto& registry = app.get<engine::ComponentRegistry>();
-  engine::ui::registerComponents(registry);
+  // The UI's services (tweens, pointer events) and its component types.
+  engine::ui::install(app);
 }
 
 }  // namespace quorlin
