@@ -25,6 +25,7 @@
 #include <string_view>
 
 #include "engine/core/app.h"
+#include "engine/scene/node.h"
 #include "engine/ui/node_ref.h"
 #include "engine/ui/pointer_handlers.h"
 

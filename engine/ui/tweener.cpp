@@ -25,6 +25,11 @@ struct Tweener::State {
   bool matches(const Node* n, std::string_view id) const {
     return !dead && (!n || node.is(*n)) && (id.empty() || params.id == id);
   }
+  void capture(const Node& n) {
+    TweenValue base = apply ? TweenValue{} : readProperty(n, track.property);
+    std::tie(from, to) = resolveTrack(track, base);
+    captured = true;
+  }
   void write(Node& n, const TweenValue& v) const {
     if (apply)
       apply(v[0]);
@@ -158,7 +163,11 @@ void Tweener::doRestart(State& s, double now) {
   s.startTime = now;
   s.paused = false;
   s.finished = false;
-  if (Node* n = s.node.get(); n && s.captured) s.write(*n, s.from);
+  Node* n = s.node.get();
+  if (!n) return;
+  // Without a delay the tween starts now, so it shows its start value now.
+  if (!s.captured && s.params.delay <= 0) s.capture(*n);
+  if (s.captured) s.write(*n, s.from);
 }
 
 void Tweener::doRewind(State& s) {
@@ -264,11 +273,7 @@ void Tweener::step(double time) {
     }
     double elapsed = time - s.startTime - s.params.delay;
     if (elapsed < 0) continue;
-    if (!s.captured) {
-      TweenValue base = s.apply ? TweenValue{} : readProperty(*node, s.track.property);
-      std::tie(s.from, s.to) = resolveTrack(s.track, base);
-      s.captured = true;
-    }
+    if (!s.captured) s.capture(*node);
     int runs = s.runs();
     double run = 0, frac = 1;
     if (s.params.duration > 0) {

@@ -37,7 +37,7 @@ struct TweenParams {
   double delay = 0;     // seconds before the first run
   Ease ease = Ease::linear;
   Loop loop = Loop::none;
-  int loops = -1;  // runs when looping (a yoyo leg is a run); -1 for endless
+  int loops = -1;    // runs when looping (a yoyo leg is a run); -1 for endless
   std::string id{};  // for kill/restart by id; need not be unique
   std::function<void()> onComplete{};
   bool keep = false;    // stay after the end, for restart()
