@@ -5,9 +5,17 @@ namespace engine {
 HttpClient::HttpClient(std::unique_ptr<HttpTransport> transport)
     : transport_(std::move(transport)), app_(&app()) {
   hook_ = app_->onFrame(FramePhase::network, [this](double) { transport_->poll(); });
+  // Virtual time must not jump past requests under way: their answers come from polls.
+  wakeSource_ = app_->addWakeSource([this]() -> std::optional<double> {
+    if (transport_->inFlight() == 0) return std::nullopt;
+    return app_->time();
+  });
 }
 
-HttpClient::~HttpClient() { app_->removeFrameHook(hook_); }
+HttpClient::~HttpClient() {
+  app_->removeFrameHook(hook_);
+  app_->removeWakeSource(wakeSource_);
+}
 
 namespace {
 

@@ -56,6 +56,7 @@ class HttpClient : public Service {
   std::unique_ptr<HttpTransport> transport_;
   App* app_ = nullptr;
   int hook_ = 0;
+  int wakeSource_ = 0;
 };
 
 inline HttpClient& http() { return app().get<HttpClient>(); }

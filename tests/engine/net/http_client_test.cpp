@@ -105,6 +105,22 @@ TEST(HttpClient, ARoutineAwaitsAnswersThatArriveInTheNetworkPhase) {
   EXPECT_EQ(answers, (std::vector<std::string>{"44", "OK id_user=12"}));
 }
 
+TEST(HttpClient, VirtualTimeDoesNotJumpPastARequestUnderWay) {
+  App app(AppOptions{});
+  app.provide(std::make_unique<HttpClient>(
+      std::make_unique<InProcessTransport>([](const HttpRequest&) { return std::string("44"); })));
+  std::vector<std::string> answers;
+  int owner = 0;
+  app.routines().start(fetchTwice(answers), &owner);
+  // Both answers come one fixed frame after their request, not after a long jump.
+  ASSERT_TRUE(app.jumpToNextWake());
+  EXPECT_EQ(answers.size(), 1u);
+  ASSERT_TRUE(app.jumpToNextWake());
+  EXPECT_EQ(answers.size(), 2u);
+  EXPECT_NEAR(app.time(), 2 * app.options().fixedStep, 1e-9);
+  EXPECT_FALSE(app.jumpToNextWake());
+}
+
 TEST(HttpClient, AnAnswerForAStoppedRoutineIsDropped) {
   App app(AppOptions{});
   ScriptedTransport* transport = nullptr;
