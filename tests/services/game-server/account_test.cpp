@@ -42,8 +42,8 @@ TEST(Login, NewAccountRecordHoldsTheStarterProfile) {
   std::string expected = "2";
   for (int i = 1; i < 420; ++i) expected += (i % 3 == 0 && i <= 42) ? ",1" : ",0";
   EXPECT_EQ(f[3], expected);
-  for (int i : {2, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 20, 21, 22, 25, 26, 27,
-                28, 31, 32, 33, 34, 44})
+  for (int i : {2,  5,  6,  7,  8,  9,  10, 11, 12, 13, 14, 15, 16, 17,
+                18, 20, 21, 22, 25, 26, 27, 28, 31, 32, 33, 34, 44})
     EXPECT_TRUE(std::regex_match(f[i], std::regex("-?[0-9]+"))) << "field " << i;
 }
 
@@ -72,13 +72,15 @@ TEST(Register, RefusalsAndNameInUse) {
   };
   for (const auto& c : cases) {
     std::string key = t.get("/quorlin_php/crypt_key.php");
-    EXPECT_EQ(t.get(t.sign("/quorlin_php/register.php?id_device=" + c.device + "&name=" + c.name, key)),
-              c.answer)
+    EXPECT_EQ(
+        t.get(t.sign("/quorlin_php/register.php?id_device=" + c.device + "&name=" + c.name, key)),
+        c.answer)
         << c.name;
   }
   // Without a valid key nothing is created.
-  EXPECT_EQ(t.get("/quorlin_php/register.php?id_device=abcdefghij12345&name=Fine&id_key=x&key=y&crypt=z"),
-            "-3");
+  EXPECT_EQ(
+      t.get("/quorlin_php/register.php?id_device=abcdefghij12345&name=Fine&id_key=x&key=y&crypt=z"),
+      "-3");
 }
 
 TEST(Device, CheckAndUpdate) {
@@ -105,11 +107,17 @@ TEST(Mail, RegisterSendAndRecoverOnce) {
   TestServer t;
   auto id = t.registerPlayer("Eve");
   auto other = t.registerPlayer("Mallory");
-  EXPECT_EQ(t.get("/quorlin_php/register_mail.php?id=" + std::to_string(id) + "&mail=Eve%40Example.com"), "OK");
+  EXPECT_EQ(
+      t.get("/quorlin_php/register_mail.php?id=" + std::to_string(id) + "&mail=Eve%40Example.com"),
+      "OK");
   EXPECT_EQ(t.profile(id).mail, "eve@example.com");
-  EXPECT_EQ(t.get("/quorlin_php/register_mail.php?id=" + std::to_string(other) + "&mail=eve%40example.com"), "-1");
+  EXPECT_EQ(t.get("/quorlin_php/register_mail.php?id=" + std::to_string(other) +
+                  "&mail=eve%40example.com"),
+            "-1");
   for (const char* bad : {"noat", "a%2Fb%40c.d", "a%40b%40c", "%40x"})
-    EXPECT_EQ(t.get("/quorlin_php/register_mail.php?id=" + std::to_string(id) + "&mail=" + bad), "-1") << bad;
+    EXPECT_EQ(t.get("/quorlin_php/register_mail.php?id=" + std::to_string(id) + "&mail=" + bad),
+              "-1")
+        << bad;
   EXPECT_EQ(t.get("/quorlin_php/send_mail.php?mail=nobody%40example.com"), "-1");
   EXPECT_EQ(t.get("/quorlin_php/send_mail.php?mail=eve%40example.com"), "OK");
   std::string code = lastMailCode(t);

@@ -1,0 +1,156 @@
+// "updateGeneric.php": what each caller's save stores, the counters its flags raise, and
+// the refusals that store nothing.
+#include <gtest/gtest.h>
+
+#include "tests/services/game-server/test_server.h"
+
+namespace gameserver::testing {
+namespace {
+
+class UpdateGeneric : public ::testing::Test {
+ protected:
+  void SetUp() override { id = t.registerPlayer("Gina"); }
+  std::string save(const std::string& params, const std::string& flags = "",
+                   const std::string& opening = "&id_key=") {
+    return t.keyed(id, "/quorlin_php/updateGeneric.php?id=" + std::to_string(id) + params, flags,
+                   opening);
+  }
+  // A collection with `copies` of each of the given cards, 651 entries.
+  static std::string collection(std::initializer_list<std::pair<int, int>> copies) {
+    std::vector<int> counts(651, 0);
+    for (auto [card, n] : copies) counts[card] = n;
+    return TestServer::join(counts);
+  }
+  TestServer t;
+  std::int32_t id = 0;
+};
+
+TEST_F(UpdateGeneric, ShopSaveStoresTotalsAndRaisesPackCounters) {
+  std::string c = collection({{0, 3}, {45, 1}});
+  EXPECT_EQ(save("&collection=" + c + "&collectionFoil=0,1&gold=50&gem=7&dust=30&starterOffer=1",
+                 "&cardB=1&cardEpic=1&cardFoil=1"),
+            "OK");
+  auto p = t.profile(id);
+  EXPECT_EQ(p.collection, c);
+  EXPECT_EQ(p.collectionFoil, "0,1");
+  EXPECT_EQ(p.gold, 50);
+  EXPECT_EQ(p.gem, 7);
+  EXPECT_EQ(p.dust, 30);
+  EXPECT_EQ(p.starterPack, 1);
+  EXPECT_EQ(p.cardB, 1);
+  EXPECT_EQ(p.cardRare, 0);
+  EXPECT_EQ(p.cardEpic, 1);
+  EXPECT_EQ(p.cardFoil, 1);
+}
+
+TEST_F(UpdateGeneric, RefusalsStoreNothing) {
+  const std::string tooLong = collection({}) + ",0";
+  struct Case {
+    std::string params, flags, why;
+  };
+  const std::vector<Case> cases = {
+      {"&gold=-1", "", "negative gold"},
+      {"&gold=12x", "", "not a number"},
+      {"&gold=2147483648", "", "beyond int32"},
+      {"&gold=+5", "", "sign"},
+      {"&gold=5&gold=6", "", "repeated"},
+      {"&color=red", "", "unknown parameter"},
+      {"&collection=" + tooLong, "", "more entries than the catalogue"},
+      {"&collection=1,,2", "", "empty entry"},
+      {"&collection=1,-2", "", "negative count"},
+      {"&deck0=0,3,700", "", "not a catalogue id"},
+      {"&deck0=0,0", "", "repeated card"},
+      {"&deck0=0,3,6,9,12,15,18,21,24,27,30,33,36,39,42,45", "", "sixteen cards"},
+      {"&deck0=0,3,6,9,12,15,18,21,24,27,30,33,36,39,45", "", "card not owned"},
+      {"&deck1=10000", "", "foil card not owned"},
+      {"&elo=5", "", "elo without enemy"},
+      {"&daily=15", "", "daily index beyond 14"},
+      {"&mine=105", "", "mine beyond 100"},
+      {"&ID_OS=a/b", "", "push id with a separator"},
+      {"&gold=5", "&cardB=2", "flag value other than 1"},
+      {"&gold=5", "&forge=1&evoMaxLevel=-1", "negative evolution count"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(save(c.params, c.flags), "-1") << c.why;
+    auto p = t.profile(id);
+    EXPECT_EQ(p.gold, 1000) << c.why;
+    EXPECT_EQ(p.deck0, "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42") << c.why;
+    EXPECT_EQ(p.cardB, 0) << c.why;
+  }
+}
+
+TEST_F(UpdateGeneric, DeckSaveChecksTheCollectionOfTheSameUpdate) {
+  std::string owned = collection({{0, 1}, {3, 1}, {45, 1}, {10045, 0}});
+  EXPECT_EQ(save("&deck1=45,3,0"), "-1");  // 45 not owned yet
+  EXPECT_EQ(save("&collection=" + owned + "&deck1=45,3,0"), "OK");
+  EXPECT_EQ(t.profile(id).deck1, "45,3,0");
+  EXPECT_EQ(save("&deck1="), "OK");  // an empty deck slot
+}
+
+TEST_F(UpdateGeneric, CraftingCountsDestructionsAndEvolutions) {
+  std::string fewer = collection({{0, 1}, {3, 1}});
+  std::string more = collection({{0, 1}, {3, 1}, {6, 1}, {9, 1}});
+  EXPECT_EQ(save("&collection=" + fewer + "&collectionFoil=&gold=1000&gem=0&dust=50", "&dest=1"),
+            "OK");
+  EXPECT_EQ(t.profile(id).dest, 1);
+  EXPECT_EQ(save("&collection=" + more + "&collectionFoil=&gold=1000&gem=0&dust=0", "&dest=1"),
+            "OK");
+  EXPECT_EQ(t.profile(id).dest, 1);  // creating is not destroying
+  EXPECT_EQ(save("&collection=" + more + "&collectionFoil=&gold=900&deck0=0,3&deck1=",
+                 "&forge=1&evoMaxLevel=2"),
+            "OK");
+  EXPECT_EQ(t.profile(id).evo, 1);
+  EXPECT_EQ(t.profile(id).maxL, 2);
+}
+
+TEST_F(UpdateGeneric, WheelNeedsThreeWinsAndEightHours) {
+  EXPECT_EQ(save("&gold=1150&gem=0", "", "&wheel=1&id_key="), "-1");  // no wins yet
+  auto p = t.profile(id);
+  p.wheelWins = 3;
+  t.putProfile(p);
+  EXPECT_EQ(save("&gold=1150&gem=0", "", "&wheel=1&id_key="), "OK");
+  EXPECT_EQ(t.profile(id).wheelWins, 0);
+  EXPECT_EQ(t.profile(id).gold, 1150);
+  p = t.profile(id);
+  p.wheelWins = 3;
+  t.putProfile(p);
+  t.advance(8 * 3600 - 60);
+  EXPECT_EQ(save("&gold=1300&gem=0", "", "&wheel=1&id_key="), "-1");
+  t.advance(60);
+  EXPECT_EQ(save("&gold=1300&gem=0", "", "&wheel=1&id_key="), "OK");
+}
+
+TEST_F(UpdateGeneric, DailyPrizeOncePerDayInTurn) {
+  EXPECT_EQ(save("&gold=1000&gem=0&daily=2"), "-1");  // out of turn
+  EXPECT_EQ(save("&gold=1100&gem=0&daily=1"), "OK");
+  EXPECT_EQ(save("&gold=1250&gem=0&daily=2"), "-1");  // the same day
+  t.advance(24 * 3600 + 60);
+  EXPECT_EQ(save("&gold=1250&gem=0&daily=2"), "OK");
+  auto p = t.profile(id);
+  p.dailyIndex = 14;
+  t.putProfile(p);
+  t.advance(24 * 3600 + 60);
+  EXPECT_EQ(save("&gold=1250&gem=100&daily=0"), "OK");
+  EXPECT_EQ(t.profile(id).dailyIndex, 0);
+}
+
+TEST_F(UpdateGeneric, MineCountsDigsNotCollections) {
+  std::string c = collection({{0, 2}});
+  EXPECT_EQ(save("&mine=0&collection=" + c + "&gold=950&gem=0"), "OK");  // failed dig
+  EXPECT_EQ(save("&mine=5&collection=" + c + "&gold=900&gem=0"), "OK");  // successful dig
+  auto p = t.profile(id);
+  p.mining = 25;
+  t.putProfile(p);
+  EXPECT_EQ(save("&mine=0&collection=" + c + "&gold=900&gem=10"), "OK");  // collection
+  EXPECT_EQ(t.profile(id).pick, 2);
+  EXPECT_EQ(t.profile(id).mining, 0);
+  EXPECT_EQ(t.profile(id).gem, 10);
+}
+
+TEST_F(UpdateGeneric, PushIdentifierIsStored) {
+  EXPECT_EQ(save("&ID_OS=4f1c-aa:9"), "OK");
+  EXPECT_EQ(t.profile(id).pushId, "4f1c-aa:9");
+}
+
+}  // namespace
+}  // namespace gameserver::testing
