@@ -16,9 +16,8 @@ if [ -x "$build/services/quorlin-server" ]; then
   port=8080
   if ! (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
     mkdir -p "$data/server"
-    "$build/services/quorlin-server" --config "$here/config/quorlin-server.toml" \
-      --data-dir "$data/server" --content-dir "$here/config/content" \
-      >"$data/server/server.log" 2>&1 &
+    (cd "$here" && exec "$build/services/quorlin-server" --config config/quorlin-server.toml \
+      --data-dir "$data/server") >"$data/server/server.log" 2>&1 &
     server_pid=$!
     trap 'kill $server_pid 2>/dev/null || true' EXIT
     for _ in $(seq 50); do
