@@ -179,7 +179,7 @@ void EventSystem::release(Node* upTarget, Vec2 p) {
   if (auto [n, h] = findHandler<SwipeHandler>(pressNode_.get()); n) swipeNode = NodeRef(*n);
 
   if (auto* h = handlerOn<PressHandler>(pressHandlerNode.get())) h->onPointerUp(ev);
-  if (dragging_ && !dragEnded_) {
+  if (dragging_ && !dragEnded_ && dragNode_) {
     if (auto* target = handlerOn<DropTarget>(dropNode.get())) target->onDrop(ev);
     if (auto* h = handlerOn<DragHandler>(dragNode_.get())) h->onEndDrag(ev);
   } else if (!dragging_ && upClickNode && clickNode_.get() == upClickNode.get()) {

@@ -17,7 +17,8 @@
 // drag on the nearest DragHandler above the pressed node; a release ends it, first with a
 // drop on the DropTarget under the pointer, then onEndDrag; a release without a drag on
 // the same ClickHandler as the press is a click; a release far enough from the press is
-// also a swipe. Nodes freed during a gesture are dropped from it. Main thread only.
+// also a swipe. Nodes destroyed during a gesture are dropped from it (a dragged
+// node destroyed mid-drag ends the drag without drop or onEndDrag). Main thread only.
 #pragma once
 
 #include <set>
