@@ -104,16 +104,16 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Clockwork Owl", R, "P"},
       {"Bramble Shaman", R, "H"},
       // --- Veterans of the border wars; training "Hard" draws its level-0 cards here ---
-      {"Ironbark Sentinel", R, "A", 0, 1},  // 86
-      {"Tidecaller Adept", R, "W", 0, 1},   // 87
+      {"Ironbark Sentinel", R, "A", 0, 2},  // 86
+      {"Tidecaller Adept", R, "W", 0, 2},   // 87
       {"Smokeveil Assassin", R, "P", 5},
       {"Bogmire Shambler", R, "CK"},
       {"Magmaheart Colossus", E, "FA"},  // 90: training "Impossible" (level 2)
       {"Mistral Harpy", R, "P"},
-      {"Blazeforged Duelist", R, "F", 0, 1},  // 92
-      {"Coral Templar", R, "WA", 0, 1},       // 93
-      {"Elderroot Stag", R, "G", 0, 1},       // 94
-      {"Nightshade Witch", R, "C", 0, 1},     // 95
+      {"Blazeforged Duelist", R, "F", 0, 2},  // 92
+      {"Coral Templar", R, "WA", 0, 2},       // 93
+      {"Elderroot Stag", R, "G", 0, 2},       // 94
+      {"Nightshade Witch", R, "C", 0, 2},     // 95
       {"Quicksilver Fox", R, "", 4},
       {"Hailstone Giant", R, "W"},
       {"Grove Matron", R, "H"},
@@ -133,7 +133,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Thunder Roc", R, "P"},
       {"Hollowtree Owlbear", R, "G"},
       {"Tidepool Oracle", R, "WH"},
-      {"Fumarole Serpent", R, "F", 7},
+      {"Fumarole Serpent", R, "F", 9},
       {"Mountain Thane", E, "A"},  // 116: training "Impossible" (level 2)
       {"Drowned Choir", R, "C"},
       {"Moonlit Stag", R, "H"},
@@ -163,7 +163,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Stormcaller Knight", R, "P", 0, 0, {3, 2, 1, 3}},  // 141: tutorial, CPU on slot 3
       // --- Roads and outposts ---
       {"Gravel Golem", C, "A"},
-      {"Sparkfly Swarm", C, "F", 2},
+      {"Sparkfly Swarm", C, "F", 1},
       {"Minnow School", C, "W"},
       {"Bracken Faun", C, "G"},
       {"Tomb Crawler", C, "C"},
@@ -180,11 +180,11 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Bulwark Smith", C, "AF"},     // 157: its level-2 foil has armor 9
       {"Wellspring Hermit", C, "H"},  // 158: its level-2 foil heals 9
       {"Nettle Witch", C, "C"},
-      {"Emberlance Rider", R, "FP", 0, 1},  // 160: training "Hard"
-      {"Tidewarden", R, "WA", 0, 1},        // 161: training "Hard"
+      {"Emberlance Rider", R, "FP", 0, 2},  // 160: training "Hard"
+      {"Tidewarden", R, "WA", 0, 2},        // 161: training "Hard"
       {"Thornguard Ranger", R, "G"},
       {"Cursed Bellringer", R, "C"},
-      {"Granite Hulk", R, "A", 7},
+      {"Granite Hulk", R, "A", 8},
       {"Windrider Scout", R, "P"},
       {"Glowcap Shaman", R, "H"},
       {"Kiln Drake", R, "F"},
@@ -197,9 +197,9 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Hornet Swarmlord", R, "P", 3},
       {"Wildmane Lion", R, "G"},
       {"Ashfall Revenant", E, "FC"},
-      {"Maelstrom Djinn", E, "WP"},
+      {"Maelstrom Spirit", E, "WP"},
       {"Dreadmoor Banshee", E, "C", 6},
-      {"Skyforge Valkyrie", E, "PA", 0, 1},  // 179: training "Impossible"
+      {"Skyforge Warmaiden", E, "PA", 0, 1},  // 179: training "Impossible"
       {"Worldroot Sage", E, "GH"},
       // --- The hoard: never drawn from packs, its foils are not raised ---
       {"Hoarder Goblin", R, ""},  // 181: cards 543..545
@@ -235,8 +235,8 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Night Empress", E, "C"},
       {"Thunderhoof Centaur", E, "P", 6},
       {"Embercrown Phoenix", E, "FH", 5},
-      {"Abyss Watcher", E, "WK"},
-      {"Grand Arbiter", E, "A"},
+      {"Abyssal Sentinel", E, "WK"},
+      {"Vale Arbiter", E, "A"},
       {"Primal Hydra", E, "GW"},
       {"Eclipse Dragon", E, "CP"},  // 216: its level-2 foil curses 9
   };

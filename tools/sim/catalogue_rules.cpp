@@ -19,7 +19,7 @@ namespace {
 constexpr int kCardCount = 651;
 constexpr int kFamilyCount = kCardCount / 3;
 // How much stronger, in mean side total per card, each training deck must be than the last.
-constexpr double kTrainingStep = 1.5;
+constexpr double kTrainingStep = 2.0;
 
 constexpr std::array<std::string_view, 8> kSkillNames = {
     skills::FIRE,   skills::WATER,    skills::HEAL,  skills::CURSE,
