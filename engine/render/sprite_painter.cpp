@@ -115,7 +115,18 @@ const Sprite* SpritePainter::cached(std::string_view name) const {
 
 bool SpritePainter::isArtwork(std::string_view name) const {
   if (name.starts_with(artPrefix)) return name.size() > artPrefix.size();
-  return artwork_.contains(name);
+  return artwork_.contains(name) || hasArtworkForm(name);
+}
+
+bool SpritePainter::hasArtworkForm(std::string_view name) {
+  // The catalogue names its artwork "<family slug>_<level>": lower-case letters, digits and
+  // underscores, ending in _0, _1 or _2.
+  if (name.size() < 3 || name[name.size() - 2] != '_') return false;
+  char level = name.back();
+  if (level < '0' || level > '2') return false;
+  for (char c : name.substr(0, name.size() - 2))
+    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
+  return true;
 }
 
 bool SpritePainter::knows(std::string_view name) const {

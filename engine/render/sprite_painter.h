@@ -3,8 +3,10 @@
 // backgrounds, skill and life icons, badges "star_" + colour, chests, emotes "emote0".."emote7",
 // backgrounds "game_bg_0".."game_bg_2", gold, gem and coin icons, a flag per country code in
 // lower case, interface pieces) come from the painter families of paint_*.cpp. Card art is
-// painted from an artwork name: names registered with registerArtwork() (the catalogue's
-// artwork names) and any name written "art:" + artwork name.
+// painted from an artwork name: names of the catalogue's artwork form (lower-case letters,
+// digits and underscores ending in "_0", "_1" or "_2", such as "ember_fox_1"), names
+// registered with registerArtwork(), and any name written "art:" + artwork name. Fixed names
+// always win over artwork.
 //
 // An unknown name paints a visible placeholder (magenta and black checks with a cross), logs
 // one warning per name and never fails. Pixels are straight (not premultiplied) RGBA, 8 bits
@@ -67,6 +69,7 @@ class SpritePainter : public Service {
   struct Catalogue;
   std::unique_ptr<Sprite> paint(std::string_view name) const;
   bool isArtwork(std::string_view name) const;
+  static bool hasArtworkForm(std::string_view name);
 
   std::unique_ptr<Catalogue> catalogue_;
   std::set<std::string, std::less<>> artwork_;

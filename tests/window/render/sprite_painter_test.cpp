@@ -153,19 +153,36 @@ TEST(SpritePainter, PixelsAreStraightRgba) {
 
 TEST(SpritePainter, CardArtIsDeterministicAndDistinctPerFamily) {
   SpritePainter a, b;
-  a.registerArtwork("ember_fox_0");
-  b.registerArtwork("ember_fox_0");
-  EXPECT_TRUE(a.knows("ember_fox_0"));
-  EXPECT_FALSE(a.knows("frost_wolf_0"));
   const Sprite& fox = a.sprite("ember_fox_0");
   EXPECT_FALSE(fox.placeholder);
   EXPECT_EQ(fox.width, SpritePainter::artWidth);
   EXPECT_EQ(fox.rgba, b.sprite("ember_fox_0").rgba);
-  // "art:" names any artwork without registration; another family gives another picture, and
-  // the levels of one family differ too.
+  // "art:" names any artwork; another family gives another picture, and the levels of one
+  // family differ too.
   EXPECT_EQ(a.sprite("art:ember_fox_0").rgba, fox.rgba);
-  EXPECT_NE(a.sprite("art:frost_wolf_0").rgba, fox.rgba);
-  EXPECT_NE(a.sprite("art:ember_fox_2").rgba, fox.rgba);
+  EXPECT_NE(a.sprite("frost_wolf_0").rgba, fox.rgba);
+  EXPECT_NE(a.sprite("ember_fox_2").rgba, fox.rgba);
+}
+
+TEST(SpritePainter, TellsArtworkNamesFromUnknownNames) {
+  SpritePainter painter;
+  struct Case {
+    const char* name;
+    bool artwork;
+  } cases[] = {
+      {"ember_fox_0", true},  {"sky_whale_2", true},  {"ember_fox_3", false},
+      {"Ember_Fox_1", false}, {"ember fox_1", false}, {"_1", false},
+      {"emote9", false},      {"game_bg_1", true},  // a fixed name: painted as its sprite
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(painter.knows(c.name), c.artwork);
+    EXPECT_EQ(painter.sprite(c.name).placeholder, !c.artwork);
+  }
+  EXPECT_EQ(painter.sprite("game_bg_1").width, 270) << "the background, not card art";
+  painter.registerArtwork("Odd Name");
+  EXPECT_TRUE(painter.knows("Odd Name"));
+  EXPECT_EQ(painter.sprite("Odd Name").width, SpritePainter::artWidth);
 }
 
 TEST(SpritePainter, ArtworkNamesSplitIntoFamilyAndLevel) {

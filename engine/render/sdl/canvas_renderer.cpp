@@ -1,0 +1,300 @@
+#include "engine/render/sdl/canvas_renderer.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/scene/node.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/ui/canvas_group.h"
+#include "engine/ui/image.h"
+#include "engine/ui/rect_geometry.h"
+#include "engine/ui/scroll_view.h"
+#include "engine/ui/selectable.h"
+#include "engine/ui/text.h"
+
+namespace engine {
+
+namespace {
+
+const SDL_Color barColour{6, 8, 16, 255};
+const SDL_Color canvasColour{14, 18, 36, 255};
+
+Uint8 channel(float v) { return static_cast<Uint8>(std::clamp(v, 0.f, 1.f) * 255.f + 0.5f); }
+
+SDL_Color toSdl(Color c, float alpha) {
+  return {channel(c.r), channel(c.g), channel(c.b), channel(c.a * alpha)};
+}
+
+Color times(Color a, Color b) { return {a.r * b.r, a.g * b.g, a.b * b.b, a.a * b.a}; }
+
+// The node colour times the disabled tint of a control on the same node.
+Color nodeTint(const Node& node) {
+  if (auto* control = node.getComponent<ui::Selectable>(); control && control->enabled())
+    return times(node.color, control->tint());
+  return node.color;
+}
+
+SDL_Rect intersect(const SDL_Rect& a, const SDL_Rect& b) {
+  SDL_Rect r;
+  if (!SDL_IntersectRect(&a, &b, &r)) r = {a.x, a.y, 0, 0};
+  return r;
+}
+
+TextBlockAlign horizontal(ui::TextAlign a) {
+  switch (a) {
+    case ui::TextAlign::upperLeft:
+    case ui::TextAlign::middleLeft:
+    case ui::TextAlign::lowerLeft:
+      return TextBlockAlign::left;
+    case ui::TextAlign::upperRight:
+    case ui::TextAlign::middleRight:
+    case ui::TextAlign::lowerRight:
+      return TextBlockAlign::right;
+    default:
+      return TextBlockAlign::center;
+  }
+}
+
+// 0 bottom, 1 middle, 2 top.
+int vertical(ui::TextAlign a) {
+  switch (a) {
+    case ui::TextAlign::upperLeft:
+    case ui::TextAlign::upperCenter:
+    case ui::TextAlign::upperRight:
+      return 2;
+    case ui::TextAlign::lowerLeft:
+    case ui::TextAlign::lowerCenter:
+    case ui::TextAlign::lowerRight:
+      return 0;
+    default:
+      return 1;
+  }
+}
+
+}  // namespace
+
+CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, SpritePainter& painter)
+    : renderer_(renderer), textures_(renderer, painter), texts_(renderer) {
+  updateView();
+}
+
+CanvasRenderer::~CanvasRenderer() = default;
+
+void CanvasRenderer::updateView() {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  view_ = CanvasView::fit(w, h);
+}
+
+void CanvasRenderer::drawFrame(SceneManager* scenes) {
+  updateView();
+  counts_ = {};
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_SetRenderDrawColor(renderer_, barColour.r, barColour.g, barColour.b, 255);
+  SDL_RenderClear(renderer_);
+  SDL_Rect canvas{static_cast<int>(std::lround(view_.offsetX)),
+                  static_cast<int>(std::lround(view_.offsetY)),
+                  static_cast<int>(std::lround(CanvasView::canvasWidth * view_.scale)),
+                  static_cast<int>(std::lround(CanvasView::canvasHeight * view_.scale))};
+  SDL_SetRenderDrawColor(renderer_, canvasColour.r, canvasColour.g, canvasColour.b, 255);
+  SDL_RenderFillRect(renderer_, &canvas);
+  if (scenes) {
+    if (Scene* active = scenes->active()) drawTree(active->root());
+    drawTree(scenes->persistentRoot());
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  texts_.endFrame();
+}
+
+void CanvasRenderer::drawTree(Node& root) {
+  updateView();
+  // Nothing is drawn in the bars: the canvas is the outermost clip.
+  clip_ = SDL_Rect{static_cast<int>(std::lround(view_.offsetX)),
+                   static_cast<int>(std::lround(view_.offsetY)),
+                   static_cast<int>(std::lround(CanvasView::canvasWidth * view_.scale)),
+                   static_cast<int>(std::lround(CanvasView::canvasHeight * view_.scale))};
+  SDL_RenderSetClipRect(renderer_, &*clip_);
+  float alpha = 1;
+  for (const Node* n = root.parent(); n; n = n->parent())
+    if (auto* g = n->getComponent<ui::CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
+  if (root.activeInHierarchy()) drawNode(root, alpha);
+}
+
+void CanvasRenderer::drawNode(Node& node, float alpha) {
+  if (!node.activeSelf()) return;
+  if (auto* group = node.getComponent<ui::CanvasGroup>(); group && group->enabled())
+    alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
+  if (alpha <= 0.001f) return;
+  if (auto* image = node.getComponent<ui::Image>(); image && image->enabled())
+    drawImage(node, *image, alpha);
+  if (auto* text = node.getComponent<ui::Text>(); text && text->enabled())
+    drawText(node, *text, alpha);
+  if (node.childCount() == 0) return;
+  auto* scroll = node.getComponent<ui::ScrollView>();
+  const bool clips = scroll && scroll->enabled() && scroll->clip;
+  const std::optional<SDL_Rect> outer = clip_;
+  if (clips) {
+    Vec2 size = node.size();
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vec2 corner : {Vec2{0, 0}, Vec2{size.x, 0}, Vec2{0, size.y}, size}) {
+      Vec2 s = view_.toScreen(ui::rectToCanvas(node, corner));
+      minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+      minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+    }
+    SDL_Rect r{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+               static_cast<int>(std::ceil(maxX) - std::floor(minX)),
+               static_cast<int>(std::ceil(maxY) - std::floor(minY))};
+    clip_ = outer ? intersect(*outer, r) : r;
+    SDL_RenderSetClipRect(renderer_, &*clip_);
+  }
+  // Children may be destroyed by nothing during drawing; iterate by index all the same.
+  for (std::size_t i = 0; i < node.childCount(); ++i) drawNode(*node.child(i), alpha);
+  if (clips) {
+    clip_ = outer;
+    SDL_RenderSetClipRect(renderer_, outer ? &*outer : nullptr);
+  }
+}
+
+void CanvasRenderer::drawQuad(SDL_Texture* texture, const Node& node, float x0, float y0, float x1,
+                              float y1, float u0, float v0, float u1, float v1, SDL_Color colour) {
+  if (x1 <= x0 || y1 <= y0) return;
+  // Corners: top-left, top-right, bottom-right, bottom-left (rect y grows upwards).
+  Vec2 tl = view_.toScreen(ui::rectToCanvas(node, {x0, y1}));
+  Vec2 tr = view_.toScreen(ui::rectToCanvas(node, {x1, y1}));
+  Vec2 br = view_.toScreen(ui::rectToCanvas(node, {x1, y0}));
+  Vec2 bl = view_.toScreen(ui::rectToCanvas(node, {x0, y0}));
+  if (std::isnan(tl.x) || std::isnan(br.x)) return;
+  const bool axisAligned =
+      std::abs(tl.y - tr.y) < 0.01f && std::abs(tl.x - bl.x) < 0.01f && tr.x > tl.x && bl.y > tl.y;
+  if (axisAligned) {
+    // The fast path: a plain scaled copy.
+    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
+    SDL_SetTextureAlphaMod(texture, colour.a);
+    SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+                 std::max(1, static_cast<int>(std::lround(u1 - u0))),
+                 std::max(1, static_cast<int>(std::lround(v1 - v0)))};
+    SDL_FRect dst{tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    return;
+  }
+  int tw = 1, th = 1;
+  SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
+  auto vertex = [&](Vec2 p, float u, float v) {
+    return SDL_Vertex{{p.x, p.y}, colour, {u / tw, v / th}};
+  };
+  SDL_Vertex vertices[4] = {vertex(tl, u0, v0), vertex(tr, u1, v0), vertex(br, u1, v1),
+                            vertex(bl, u0, v1)};
+  const int indices[6] = {0, 1, 2, 0, 2, 3};
+  SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+}
+
+void CanvasRenderer::drawRadial(SDL_Texture* texture, const Node& node, float x0, float y0,
+                                float x1, float y1, float amount, SDL_Color colour) {
+  // A fan from the centre, clockwise from the top, in steps of at most 10 degrees.
+  const int steps = std::max(1, static_cast<int>(std::ceil(amount * 36)));
+  const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
+  std::vector<SDL_Vertex> vertices;
+  std::vector<int> indices;
+  auto add = [&](float x, float y) {
+    Vec2 s = view_.toScreen(ui::rectToCanvas(node, {x, y}));
+    float u = (x - x0) / (x1 - x0), v = 1 - (y - y0) / (y1 - y0);
+    vertices.push_back({{s.x, s.y}, colour, {u, v}});
+  };
+  add(cx, cy);
+  for (int i = 0; i <= steps; ++i) {
+    float a = amount * 2 * float(M_PI) * i / steps;
+    float dx = std::sin(a), dy = std::cos(a);
+    // Directions are pushed out to the rect's edge so the corners fill too.
+    float k = 1 / std::max(std::abs(dx), std::abs(dy));
+    add(cx + dx * k * rx, cy + dy * k * ry);
+    if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
+  }
+  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
+                     indices.data(), static_cast<int>(indices.size()));
+}
+
+void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) {
+  SDL_Color colour = toSdl(nodeTint(node), alpha);
+  if (colour.a == 0) return;
+  const SpriteTextures::Entry& e = textures_.get(image.sprite.empty() ? "white" : image.sprite);
+  if (!e.texture) return;
+  ++counts_.images;
+  const float sw = e.sprite->width, sh = e.sprite->height;
+  Vec2 size = node.size();
+  float x0 = 0, y0 = 0, x1 = size.x, y1 = size.y;
+  if (image.preserveAspect && sw > 0 && sh > 0 && size.x > 0 && size.y > 0) {
+    float k = std::min(size.x / sw, size.y / sh);
+    float w = sw * k, h = sh * k;
+    x0 = (size.x - w) / 2, y0 = (size.y - h) / 2, x1 = x0 + w, y1 = y0 + h;
+  }
+  const float amount = image.fillAmount();
+  if (amount <= 0) return;
+  if (amount < 1 && image.fillMethod == ui::FillMethod::radial) {
+    drawRadial(e.texture, node, x0, y0, x1, y1, amount, colour);
+    return;
+  }
+  float u0 = 0, v0 = 0, u1 = sw, v1 = sh;
+  if (amount < 1 && image.fillMethod == ui::FillMethod::horizontal) {
+    x1 = x0 + (x1 - x0) * amount;
+    u1 = sw * amount;
+  } else if (amount < 1 && image.fillMethod == ui::FillMethod::vertical) {
+    y1 = y0 + (y1 - y0) * amount;
+    v0 = sh * (1 - amount);
+  }
+  const float slice = e.sprite->slice;
+  if (slice <= 0 || amount < 1) {
+    drawQuad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
+    return;
+  }
+  // Nine slices: corners keep their size (shrunk when the rect is smaller than two corners).
+  const float b = std::min({slice, (x1 - x0) / 2, (y1 - y0) / 2});
+  const float xs[4] = {x0, x0 + b, x1 - b, x1}, ys[4] = {y1, y1 - b, y0 + b, y0};
+  const float us[4] = {0, slice, sw - slice, sw}, vs[4] = {0, slice, sh - slice, sh};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      drawQuad(e.texture, node, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row],
+               us[col + 1], vs[row + 1], colour);
+}
+
+void CanvasRenderer::drawText(Node& node, const ui::Text& text, float alpha) {
+  if (text.text.empty()) return;
+  SDL_Color colour = toSdl(nodeTint(node), alpha);
+  if (colour.a == 0) return;
+  Vec2 size = node.size();
+  Vec2 scale = node.worldScale();
+  // Rendered at the pixel size it shows at, so scaled-up texts stay sharp.
+  const float pixelsPerUnit = view_.scale * std::max(std::abs(scale.y), 0.01f);
+  const int pixelSize = static_cast<int>(std::lround(text.fontSize * pixelsPerUnit));
+  const int wrapWidth =
+      text.wrap ? std::max(1, static_cast<int>(size.x * view_.scale * std::abs(scale.x))) : 0;
+  const TextBlockAlign h = horizontal(text.alignment);
+  const TextRenderer::Block* block = texts_.render(text.text, pixelSize, text.bold, wrapWidth, h);
+  if (!block) return;
+  ++counts_.texts;
+  const float unitsPerPixelX = 1 / (view_.scale * std::max(std::abs(scale.x), 0.01f));
+  const float unitsPerPixelY = 1 / pixelsPerUnit;
+  const float bw = block->width * unitsPerPixelX, bh = block->height * unitsPerPixelY;
+  float x0 = h == TextBlockAlign::left    ? 0
+             : h == TextBlockAlign::right ? size.x - bw
+                                          : (size.x - bw) / 2;
+  const int v = vertical(text.alignment);
+  float y0 = v == 0 ? 0 : v == 2 ? size.y - bh : (size.y - bh) / 2;
+  float x1 = x0 + bw, y1 = y0 + bh;
+  float v0 = 0, v1 = static_cast<float>(block->height);
+  if (!text.overflow) {
+    // Lines outside the rect are cut off.
+    if (y0 < 0) {
+      v1 -= (0 - y0) / unitsPerPixelY;
+      y0 = 0;
+    }
+    if (y1 > size.y) {
+      v0 += (y1 - size.y) / unitsPerPixelY;
+      y1 = size.y;
+    }
+  }
+  drawQuad(block->texture, node, x0, y0, x1, y1, 0, v0, static_cast<float>(block->width), v1,
+           colour);
+}
+
+}  // namespace engine

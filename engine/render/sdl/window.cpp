@@ -1,0 +1,179 @@
+#include "engine/render/sdl/window.h"
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/render/png_writer.h"
+#include "engine/render/sdl/canvas_renderer.h"
+#include "engine/render/sdl/platform_overlay.h"
+#include "engine/render/sdl/sdl_audio.h"
+#include "engine/render/sdl/window_input.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/audio.h"
+#include "engine/ui/event_system.h"
+
+namespace engine {
+
+namespace {
+
+constexpr int pausedFrameRate = 10;
+
+}  // namespace
+
+Window::Window() = default;
+
+Window::~Window() { close(); }
+
+bool Window::open(App& app, const WindowOptions& options) {
+  app_ = &app;
+  options_ = options;
+  // The game decides when the screen may sleep (SDL would keep it awake all the time).
+  SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    log::error("Window: no display ({})", SDL_GetError());
+    return false;
+  }
+  window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             std::max(1, options.width), std::max(1, options.height),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    log::error("Window: cannot open a window ({})", SDL_GetError());
+    close();
+    return false;
+  }
+  renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+  if (!renderer_) {
+    log::error("Window: no renderer ({})", SDL_GetError());
+    close();
+    return false;
+  }
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  log::info("Window: {}x{}, renderer {}", options.width, options.height, info.name);
+
+  SpritePainter* painter = app.find<SpritePainter>();
+  if (!painter) painter = &app.provide(std::make_unique<SpritePainter>());
+  auto start = std::chrono::steady_clock::now();
+  painter->paintAll();
+  canvas_ = std::make_unique<CanvasRenderer>(renderer_, *painter);
+  canvas_->textures().loadAll();
+  overlay_ = std::make_unique<PlatformOverlay>();
+  log::info(
+      "Window: sprites painted in {:.0f} ms",
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+
+  if (options.sound)
+    if (Audio* audio = app.find<Audio>()) {
+      audio->setBackend(std::make_unique<SdlAudioBackend>());
+      audioHook_ = followAudioPreferences(app);
+    }
+  SDL_StopTextInput();
+  inputHook_ = app.onFrame(FramePhase::input, [this](double) { pollEvents(); });
+  renderHook_ = app.onFrame(FramePhase::render, [this](double) { drawAndPresent(); });
+  screenshotPending_ = !options.screenshot.empty();
+  return true;
+}
+
+void Window::close() {
+  if (app_) {
+    for (int* hook : {&inputHook_, &renderHook_, &audioHook_})
+      if (*hook) app_->removeFrameHook(std::exchange(*hook, 0));
+    if (Audio* audio = app_->find<Audio>(); audio && options_.sound) audio->setBackend(nullptr);
+  }
+  overlay_.reset();
+  canvas_.reset();
+  if (renderer_) SDL_DestroyRenderer(std::exchange(renderer_, nullptr));
+  if (window_) SDL_DestroyWindow(std::exchange(window_, nullptr));
+  if (screensaverOff_) SDL_EnableScreenSaver();
+  screensaverOff_ = false;
+  if (app_) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  app_ = nullptr;
+}
+
+void Window::pollEvents() {
+  int ww = 1, wh = 1;
+  SDL_GetWindowSize(window_, &ww, &wh);
+  const CanvasView& view = canvas_->view();
+  const float ratio = ww > 0 ? static_cast<float>(view.outputWidth) / ww : 1.f;
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) {
+    if (overlay_->handleEvent(*app_, e, view, ratio)) continue;
+    handleWindowEvent(*app_, e, view, ratio);
+  }
+  followAppRequests();
+}
+
+void Window::followAppRequests() {
+  if (app_->keepScreenAwake() != screensaverOff_) {
+    screensaverOff_ = app_->keepScreenAwake();
+    if (screensaverOff_)
+      SDL_DisableScreenSaver();
+    else
+      SDL_EnableScreenSaver();
+  }
+  // The on-screen keyboard (phones) and IME follow the focused field.
+  const bool typing = ui::events().focused() != nullptr;
+  if (typing != textInputOn_) {
+    textInputOn_ = typing;
+    if (typing)
+      SDL_StartTextInput();
+    else
+      SDL_StopTextInput();
+  }
+}
+
+void Window::drawAndPresent() {
+  if (app_->paused()) return;
+  canvas_->drawFrame(app_->find<SceneManager>());
+  overlay_->draw(*app_, *canvas_);
+  if (screenshotPending_ && app_->time() >= options_.screenshotAfter) {
+    screenshotPending_ = false;
+    screenshotFailed_ = !screenshot(options_.screenshot);
+    if (!screenshotFailed_)
+      log::info("Window: screenshot written to {}", options_.screenshot.string());
+    app_->quit();
+  }
+  SDL_RenderPresent(renderer_);
+}
+
+bool Window::screenshot(const std::filesystem::path& file) {
+  int w = 0, h = 0;
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * h * 4);
+  if (w <= 0 || h <= 0 ||
+      SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, rgba.data(), w * 4) != 0) {
+    log::error("Screenshot: cannot read the window ({})", SDL_GetError());
+    return false;
+  }
+  // What the window shows is opaque, whatever the read-back says of alpha.
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return writePng(file, w, h, rgba);
+}
+
+int Window::run() {
+  using clock = std::chrono::steady_clock;
+  auto next = clock::now();
+  while (!app_->quitRequested()) {
+    app_->runFrame();
+    const int fps = app_->paused() ? pausedFrameRate : std::clamp(app_->targetFrameRate(), 1, 240);
+    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+    const auto now = clock::now();
+    // After a long stall (a breakpoint, a slow load) the pace starts again from now.
+    if (now - next > std::chrono::milliseconds(250)) next = now;
+    std::this_thread::sleep_until(next);
+  }
+  return screenshotFailed_ ? 1 : 0;
+}
+
+int runWindow(App& app, const WindowOptions& options) {
+  Window window;
+  if (!window.open(app, options)) return 3;
+  return window.run();
+}
+
+}  // namespace engine
