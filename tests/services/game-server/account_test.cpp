@@ -10,26 +10,15 @@
 namespace gameserver::testing {
 namespace {
 
-std::vector<std::string> fields(const std::string& record) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    auto slash = record.find('/', start);
-    out.push_back(record.substr(start, slash - start));
-    if (slash == std::string::npos) return out;
-    start = slash + 1;
-  }
-}
-
 TEST(Login, NewAccountRecordHoldsTheStarterProfile) {
   TestServer t;
   auto id = t.registerPlayer("jOHN");
-  auto f = fields(t.get("/quorlin_php/login.php?id=" + std::to_string(id)));
+  auto f = split(t.get("/quorlin_php/login.php?id=" + std::to_string(id)), '/');
   ASSERT_EQ(f.size(), 45u);
   EXPECT_EQ(f[0], t.deviceOf(id));
   EXPECT_EQ(f[1], "jOHN");  // the client sends the title form; the server stores what it gets
   EXPECT_EQ(f[2], "0");
-  EXPECT_EQ(fields(f[3]).size(), 1u);  // one field: the collection uses ","
+  EXPECT_EQ(split(f[3], '/').size(), 1u);  // one field: the collection uses ","
   EXPECT_EQ(f[4], "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42");
   EXPECT_EQ(f[5], "0");
   EXPECT_EQ(f[6], "1000");

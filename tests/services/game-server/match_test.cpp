@@ -8,17 +8,6 @@
 namespace gameserver::testing {
 namespace {
 
-std::vector<std::string> split(const std::string& text, char by) {
-  std::vector<std::string> out;
-  std::size_t start = 0;
-  while (true) {
-    auto at = text.find(by, start);
-    out.push_back(text.substr(start, at - start));
-    if (at == std::string::npos) return out;
-    start = at + 1;
-  }
-}
-
 class Matches : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -10,6 +10,17 @@
 
 namespace gameserver::testing {
 
+std::vector<std::string> split(const std::string& text, char by) {
+  std::vector<std::string> out;
+  std::size_t start = 0;
+  while (true) {
+    auto at = text.find(by, start);
+    out.push_back(text.substr(start, at - start));
+    if (at == std::string::npos) return out;
+    start = at + 1;
+  }
+}
+
 int fixtureRarity(int id) {
   int family = id / 3;
   return family < 15 ? 0 : family % 3;

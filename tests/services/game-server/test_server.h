@@ -17,6 +17,8 @@ inline constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
 inline constexpr const char* kBase = "http://game.test";
 
 std::string catalogueXml(int cards = 651);
+// The pieces of `text` between the `by` characters, empty ones kept.
+std::vector<std::string> split(const std::string& text, char by);
 // Rarity of base card `id` in the generated catalogue.
 int fixtureRarity(int id);
 

@@ -1,0 +1,130 @@
+// Kills the real quorlin-server while it answers saves in a loop, restarts it on the same
+// database and checks that every save answered "OK" is there.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "tests/services/game-server/loopback_client.h"
+#include "tests/services/game-server/test_server.h"
+
+namespace gameserver::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ServerProcess {
+ public:
+  ServerProcess(const fs::path& dir, unsigned short port) {
+    std::string binary = std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server";
+    std::vector<std::string> args = {
+        binary,
+        "--config",
+        std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+        "--data-dir",
+        (dir / "data").string(),
+        "--content",
+        (dir / "content").string(),
+        "--card-list",
+        (dir / "CardList.xml").string(),
+        "--port",
+        std::to_string(port),
+        "--public-base",
+        "http://127.0.0.1:" + std::to_string(port),
+        "--log-level",
+        "warn"};
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::string log = (dir / "server.log").string();
+      freopen(log.c_str(), "a", stdout);
+      freopen(log.c_str(), "a", stderr);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(binary.c_str(), argv.data());
+      _exit(127);
+    }
+    for (int i = 0; i < 200; ++i) {  // up to 10 s for it to listen
+      if (loopbackRequest(port, "GET", "/quorlin_php/version_int.txt")) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+  }
+  void kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  ~ServerProcess() { kill(); }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+std::string get(unsigned short port, const std::string& target) {
+  auto answer = loopbackRequest(port, "GET", target);
+  return answer ? answer->body : "";
+}
+
+TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
+  if (!fs::exists(std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server"))
+    GTEST_SKIP() << "quorlin-server is not built";
+  fs::path dir = fs::temp_directory_path() / ("quorlin-crash-" + std::to_string(getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir / "content");
+  std::ofstream(dir / "CardList.xml") << catalogueXml();
+  std::ofstream(dir / "content" / "version_int.txt") << "44";
+  unsigned short port = freePort();
+  std::string base = "http://127.0.0.1:" + std::to_string(port);
+  TestServer signer;  // only for its signing helper
+
+  std::int32_t id = 0;
+  int lastOk = 1000;
+  for (int round = 0; round < 3; ++round) {
+    ServerProcess server(dir, port);
+    if (id == 0) {
+      std::string key = get(port, "/quorlin_php/crypt_key.php");
+      id = std::stoi(
+          get(port, signer.sign("/quorlin_php/register.php?id_device=crashtest000000&name=Crash",
+                                key, "", "&id_key=", base)));
+    }
+    // After the restart the stored gold is the last save answered "OK", or the one after it
+    // (committed, but killed before its answer went out).
+    std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
+    int stored = std::stoi(split(record, '/').at(6));
+    EXPECT_TRUE(stored == lastOk || stored == lastOk + 1)
+        << "stored " << stored << " last OK " << lastOk;
+    lastOk = stored;
+    std::atomic<bool> killed{false};
+    std::thread killer([&] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300 + 100 * round));
+      killed = true;
+      server.kill();
+    });
+    for (int gold = lastOk + 1; !killed; ++gold) {
+      std::string key = get(port, "/quorlin_php/crypt_key_dev.php?id=" + std::to_string(id) +
+                                      "&id_d=crashtest000000");
+      if (key.size() != 32) break;
+      std::string save = signer.sign("/quorlin_php/updateGeneric.php?id=" + std::to_string(id) +
+                                         "&gold=" + std::to_string(gold),
+                                     key, "", "&id_key=", base);
+      if (get(port, save) != "OK") break;
+      lastOk = gold;
+    }
+    killer.join();
+    EXPECT_GT(lastOk, 1000);
+  }
+  ServerProcess server(dir, port);
+  std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
+  EXPECT_NE(record, "");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace gameserver::testing

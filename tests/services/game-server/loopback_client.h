@@ -1,0 +1,21 @@
+// A blocking HTTP/1.1 client for the loopback tests: one request per connection.
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace gameserver::testing {
+
+struct LoopbackAnswer {
+  int status = 0;
+  std::string body;
+};
+
+// nullopt when the connection fails or is closed before an answer.
+std::optional<LoopbackAnswer> loopbackRequest(unsigned short port, const std::string& method,
+                                              const std::string& target,
+                                              const std::string& body = "");
+// A port that was free a moment ago.
+unsigned short freePort();
+
+}  // namespace gameserver::testing
