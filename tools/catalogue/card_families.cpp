@@ -209,7 +209,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Gutter Imp", C, "F"},
       {"Ferry Boatman", C, "W"},
       {"Hedge Wizard", C, "H"},
-      {"Crypt Keeper", C, "C"},
+      {"Cryptwarden", C, "C"},
       {"Spearfisher", C, "WP"},
       {"Mossy Boulder", C, "A", 4},
       {"Cinderhorn Ram", C, "F", 0, 0, {3, 3, 3, 2}},  // 190: tutorial, CPU on the Fire slot 9
@@ -228,7 +228,7 @@ const std::vector<FamilyDesign>& familyDesigns() {
       {"Glacier Wyrm", E, "WA"},
       {"Volcano Titan", E, "F"},
       {"Thousand-Eye Watcher", E, "P"},
-      {"Hollow King", E, "CK"},
+      {"Barrow King", E, "CK"},
       {"Eternal Oak", E, "GA"},
       {"Sky Leviathan", E, "WP"},
       {"Sunstone Golem", E, "AF"},
