@@ -11,6 +11,7 @@
 #include "client/catalogue/collection_strings.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "tools/sim/fixed_decks.h"
+#include "tools/sim/training_duel.h"
 #include "tools/sim/tutorial_course.h"
 
 namespace quorlin::sim {
@@ -282,6 +283,20 @@ std::string catalogueShape(const CardCatalogue& catalogue) {
   }
   DeckStrength starter = deckStrength(Utils::DefaultDeck());
   out += fmt::format("| (starter deck) | {:.2f} | {:.2f} |\n", starter.sides, starter.skillPoints);
+  constexpr int kDuels = 2000;
+  out += fmt::format("\nGreedy duels on the board model, {} matches each (wins-losses-draws):\n\n",
+                     kDuels);
+  out += "| Deck | Against | Result |\n|---|---|---|\n";
+  auto duelRow = [&](std::string_view name, std::string_view ids, std::string_view otherName,
+                     std::string_view otherIds) {
+    DuelResult r = duel(ids, otherIds, kDuels, 20261223);
+    out += fmt::format("| {} | {} | {}-{}-{} |\n", name, otherName, r.firstWins, r.secondWins,
+                       r.draws);
+  };
+  duelRow("Easy", kTrainingDecks[0].ids, "starter deck", Utils::DefaultDeck());
+  for (std::size_t i = 1; i < kTrainingDecks.size(); ++i)
+    duelRow(kTrainingDecks[i].name, kTrainingDecks[i].ids, kTrainingDecks[i - 1].name,
+            kTrainingDecks[i - 1].ids);
   TutorialOutcome tutorial = playTutorialCourse();
   out += "\nTutorial course:\n";
   for (const std::string& line : tutorial.log) out += "    " + line + "\n";
