@@ -86,7 +86,8 @@ void CanvasRenderer::updateView() {
   view_ = CanvasView::fit(w, h);
 }
 
-void CanvasRenderer::drawFrame(SceneManager* scenes) {
+void CanvasRenderer::drawFrame(SceneManager* scenes, double time) {
+  time_ = time;
   updateView();
   counts_ = {};
   SDL_RenderSetClipRect(renderer_, nullptr);
@@ -245,6 +246,15 @@ void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) 
   const float slice = e.sprite->slice;
   if (slice <= 0 || amount < 1) {
     drawQuad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
+    if (image.material == "golden") {
+      // The foil look: the same sprite added over itself with a slow pulse, so gold glints.
+      const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(time_) * 2.4f);
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_ADD);
+      drawQuad(
+          e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1,
+          {colour.r, colour.g, colour.b, static_cast<Uint8>(colour.a * (0.1f + 0.3f * pulse))});
+      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
+    }
     return;
   }
   // Nine slices: corners keep their size (shrunk when the rect is smaller than two corners).
@@ -293,8 +303,15 @@ void CanvasRenderer::drawText(Node& node, const ui::Text& text, float alpha) {
       y1 = size.y;
     }
   }
-  drawQuad(block->texture, node, x0, y0, x1, y1, 0, v0, static_cast<float>(block->width), v1,
-           colour);
+  const float u1 = static_cast<float>(block->width);
+  if (0.3f * colour.r + 0.59f * colour.g + 0.11f * colour.b > 150) {
+    // Light text gets a soft drop shadow so it reads on any background.
+    const float drop = std::max(2.f, text.fontSize * 0.06f);
+    const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(colour.a * 0.55f)};
+    drawQuad(block->texture, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0, v0,
+             u1, v1, shadow);
+  }
+  drawQuad(block->texture, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
 }
 
 }  // namespace engine

@@ -4,10 +4,11 @@
 // when none) tinted by the node colour times the control's disabled tint, with the alpha of
 // the canvas groups above; nine-slice sprites keep their corners; preserveAspect fits the
 // sprite; fillAmount cuts it horizontally (from the left), vertically (from the bottom) or
-// radially (clockwise from the top). Texts draw with SDL2_ttf (size, weight, colour,
-// alignment, wrapping, cut below the rect unless they overflow). Rotation and scale of every
-// ancestor apply. A clipping ScrollView cuts its children to its rect. Inactive nodes and
-// disabled components draw nothing. Main thread only.
+// radially (clockwise from the top); the material "golden" adds a slow glint. Texts draw with
+// SDL2_ttf (size, weight, colour, alignment, wrapping, cut below the rect unless they overflow;
+// light texts get a soft drop shadow). Rotation and scale of every ancestor apply. A clipping
+// ScrollView cuts its children to its rect. Inactive nodes and disabled components draw nothing.
+// Main thread only.
 #pragma once
 
 #include <SDL.h>
@@ -37,8 +38,9 @@ class CanvasRenderer {
   CanvasRenderer& operator=(const CanvasRenderer&) = delete;
 
   // Clears the output (bars and canvas background) and draws the scenes of `scenes`
-  // (nothing but the background when it is null). Does not present.
-  void drawFrame(SceneManager* scenes);
+  // (nothing but the background when it is null) at engine time `time` (animated looks).
+  // Does not present.
+  void drawFrame(SceneManager* scenes, double time = 0);
   // Draws one tree over what is there (tests).
   void drawTree(Node& root);
 
@@ -69,6 +71,7 @@ class CanvasRenderer {
   TextRenderer texts_;
   CanvasView view_;
   std::optional<SDL_Rect> clip_;
+  double time_ = 0;
   Counts counts_;
 };
 

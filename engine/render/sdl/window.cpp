@@ -129,7 +129,7 @@ void Window::followAppRequests() {
 
 void Window::drawAndPresent() {
   if (app_->paused()) return;
-  canvas_->drawFrame(app_->find<SceneManager>());
+  canvas_->drawFrame(app_->find<SceneManager>(), app_->time());
   overlay_->draw(*app_, *canvas_);
   if (screenshotPending_ && app_->time() >= options_.screenshotAfter) {
     screenshotPending_ = false;
