@@ -21,6 +21,9 @@ constexpr int kCardCount = 651;
 constexpr int kFamilyCount = kCardCount / 3;
 // How much stronger, in mean side total per card, each training deck must be than the last.
 constexpr double kTrainingStep = 2.0;
+// ... and how many of the greedy duels on the board model it must win.
+constexpr int kCheckDuels = 1000;
+constexpr double kTrainingDuelShare = 0.65;
 
 constexpr std::array<std::string_view, 8> kSkillNames = {
     skills::FIRE,   skills::WATER,    skills::HEAL,  skills::CURSE,
@@ -214,6 +217,10 @@ void checkTrainingOrder(Problems& p) {
     if (harder.skillPoints < easier.skillPoints)
       p.add("training \"{}\" has weaker skills than \"{}\"", kTrainingDecks[i].name,
             kTrainingDecks[i - 1].name);
+    DuelResult duelled = duel(kTrainingDecks[i].ids, kTrainingDecks[i - 1].ids, kCheckDuels, 7);
+    if (duelled.firstWins < kCheckDuels * kTrainingDuelShare)
+      p.add("training \"{}\" wins only {} of {} greedy duels against \"{}\"",
+            kTrainingDecks[i].name, duelled.firstWins, kCheckDuels, kTrainingDecks[i - 1].name);
   }
 }
 
