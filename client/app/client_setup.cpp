@@ -6,6 +6,7 @@
 #include "client/app/headless_runner.h"
 #include "client/app/scene_registry.h"
 #include "engine/core/log.h"
+#include "engine/render/sdl/window.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene_manager.h"
@@ -56,16 +57,19 @@ int runClient(const ClientOptions& options, bool automation) {
     std::cerr << "quorlin: " << e.what() << '\n';
     return 1;
   }
+  int exitCode = 0;
   if (automation) {
     serveAutomation(*app, std::cin, std::cout);
   } else if (options.headless) {
     runHeadless(*app);
   } else {
-    std::cerr << "quorlin: this build has no window; use --headless\n";
-    return 1;
+    engine::WindowOptions window;
+    window.screenshot = options.screenshot;
+    window.screenshotAfter = options.screenshotAfter;
+    exitCode = engine::runWindow(*app, window);
   }
   app->get<engine::PreferenceStore>().flush();
-  return 0;
+  return exitCode;
 }
 
 }  // namespace quorlin
