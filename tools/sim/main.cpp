@@ -29,6 +29,8 @@ int main(int argc, char** argv) {
   tool.add_option("--catalogue", context.catalogueFile, "the card catalogue to read")
       ->capture_default_str();
   tool.require_subcommand(1);
+  // "--catalogue" may also follow the subcommand.
+  tool.fallthrough();
   for (quorlin::sim::CommandSetup setup : quorlin::sim::commandSetups()) setup(tool, context);
   CLI11_PARSE(tool, argc, argv);
   return context.exitCode;
