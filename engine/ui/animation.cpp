@@ -95,10 +95,6 @@ void Animation::captureBases(ClipState& state) {
   }
 }
 
-void Animation::awake() {
-  for (auto& [name, state] : states_) captureBases(state);
-}
-
 void Animation::sample(ClipState& state, double time) {
   captureBases(state);
   for (auto& t : state.tracks) {
@@ -119,6 +115,10 @@ bool Animation::play(std::string_view name) {
   if (name.empty()) name = defaultClip_;
   auto it = states_.find(name);
   if (it == states_.end()) return false;
+  // A clip started while another plays keeps the values it started from last time, so a
+  // relative bounce restarted mid-way never drifts.
+  if (!playing_)
+    for (auto& t : it->second.tracks) t.base.reset();
   current_ = it->first;
   playing_ = true;
   startTime_ = app().time();

@@ -9,10 +9,11 @@
 //
 // A track changes one property of its target ("" or absent: the animation's own node; else
 // a path below it) from "from" to "to" between "delay" and "delay" + "duration" of clip
-// time; without "from" (or with "relative") it starts from the value the target had when
-// the animation woke (its rest value). Before its delay a track holds its start value only
-// when no earlier track of the clip drives the same property, so tracks chain as keyframes.
-// "loop" is "none" (stop at the end), "restart" or "yoyo".
+// time; without "from" (or with "relative") it starts from the value the target has when
+// the clip is played while no clip plays (a clip started in the middle of another keeps the
+// values it started from before, so a relative bounce restarted mid-way never drifts). Before its
+// delay a track holds its start value only when no earlier track of the clip drives the same
+// property, so tracks chain as keyframes. "loop" is "none" (stop at the end), "restart" or "yoyo".
 //
 // play() starts a clip from its beginning and samples it at once; rewind() brings the
 // current clip back to its beginning (sampled at once); stop() ends playing and leaves the
@@ -71,7 +72,6 @@ class Animation : public Component {
   const std::string& defaultClip() const { return defaultClip_; }
   bool playAutomatically = true;
 
-  void awake() override;
   void onEnable() override;
   void onDisable() override;
   void update() override;

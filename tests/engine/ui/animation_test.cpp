@@ -94,6 +94,18 @@ TEST_F(AnimationTest, TracksOnOneValueChainAsKeyframes) {
   EXPECT_EQ(panel().rect().position, (Vec2{0, 0}));
 }
 
+TEST_F(AnimationTest, RelativeClipsStartFromWhereTheNodeIsAndNeverDrift) {
+  load(false);
+  panel().rect().position = {40, 0};  // placed by code after the layout was read
+  anim().play("bounce");
+  fx.frames(0.25);
+  EXPECT_NEAR(panel().rect().position.y, 5, 1e-3);
+  EXPECT_NEAR(panel().rect().position.x, 40, 1e-3);
+  anim().play("bounce");  // restarted mid-way: same start, no drift
+  fx.frames(1.1);
+  EXPECT_EQ(panel().rect().position, (Vec2{40, 0}));
+}
+
 TEST_F(AnimationTest, DisablingFreezesAndEnablingGoesOn) {
   load(true);  // the default clip "pulse" plays at once
   EXPECT_TRUE(anim().isPlaying("pulse"));
