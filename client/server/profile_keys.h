@@ -34,11 +34,12 @@ struct StringKey {
   std::string_view fallback = {};
 };
 
-// A key whose name carries a number ("ac_" + n): owns its name.
+// A key whose name carries a number ("ac_" + n): owns its name. view() borrows it, so keep
+// the NumberedIntKey alive while the view is used.
 struct NumberedIntKey {
   std::string name;
   std::int32_t fallback = 0;
-  operator IntKey() const { return {name, fallback}; }
+  IntKey view() const { return {name, fallback}; }
 };
 
 // One row of the key table.
@@ -237,6 +238,13 @@ inline void writeProtected(IntKey key, std::int32_t value) {
 }
 inline void writeProtected(StringKey key, std::string_view value) {
   engine::prefs().setStringProtected(key.name, value);
+}
+inline std::int32_t read(const NumberedIntKey& key) { return read(key.view()); }
+inline void writePlain(const NumberedIntKey& key, std::int32_t value) {
+  writePlain(key.view(), value);
+}
+inline void writeProtected(const NumberedIntKey& key, std::int32_t value) {
+  writeProtected(key.view(), value);
 }
 
 }  // namespace quorlin::profile

@@ -26,6 +26,9 @@ TEST_F(ProfileKeysTest, AFreshInstallReadsTheDefaults) {
   }
   EXPECT_EQ(read(keys::Music), 1);
   EXPECT_EQ(read(keys::achievement(30)), 0);
+  writeProtected(keys::achievement(30), 1);
+  EXPECT_EQ(read(keys::achievement(30)), 1);
+  EXPECT_EQ(engine::prefs().getInt("ac_30"), 1);
 }
 
 TEST_F(ProfileKeysTest, APlainWriteAfterAProtectedOneReadsBackThePlainValue) {
