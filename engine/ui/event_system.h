@@ -21,6 +21,7 @@
 // node destroyed mid-drag ends the drag without drop or onEndDrag). Main thread only.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -38,8 +39,8 @@ enum class Key { backspace, enter, escape };
 // "Backspace", "Enter" (or "Return"), "Escape" (or "Back"); nullopt for anything else.
 std::optional<Key> keyFromName(std::string_view name);
 
-// The answer of an automation helper: ok, or the reason it could not be done. `detail`
-// tells what happened on success ("dropped on Canvas/Board/1").
+// The answer of an automation helper: ok, or not with the reason in `message`. On success
+// `message` may tell what happened ("dropped on \"Canvas/GamingBoard/1\"").
 struct UiResult {
   bool ok = true;
   std::string message;
