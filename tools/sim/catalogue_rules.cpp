@@ -300,7 +300,8 @@ std::string catalogueShape(const CardCatalogue& catalogue) {
     out += fmt::format("| {} | {} | {}-{}-{} |\n", name, otherName, r.firstWins, r.secondWins,
                        r.draws);
   };
-  duelRow("Easy", kTrainingDecks[0].ids, "starter deck", Utils::DefaultDeck());
+  for (const TrainingDeck& deck : kTrainingDecks)
+    duelRow(deck.name, deck.ids, "starter deck", Utils::DefaultDeck());
   for (std::size_t i = 1; i < kTrainingDecks.size(); ++i)
     duelRow(kTrainingDecks[i].name, kTrainingDecks[i].ids, kTrainingDecks[i - 1].name,
             kTrainingDecks[i - 1].ids);
