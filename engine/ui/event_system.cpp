@@ -254,8 +254,9 @@ UiResult EventSystem::click(Node& node) {
   if (Node* top = hitTest(centre);
       top && covers(*top, node, scenes ? &scenes->persistentRoot() : nullptr))
     return UiResult::fail(describePath(node) + " is covered by " + describePath(*top));
+  NodeRef target(node);
   press(&node, centre);
-  release(&node, centre);
+  release(target.get(), centre);  // the press may have destroyed it
   return {};
 }
 
