@@ -37,9 +37,15 @@ void Toggle::showGraphic() {
 void Toggle::setIsOn(bool on, bool notify) {
   if (on == isOn_) return;
   isOn_ = on;
-  if (on && group_)
-    for (Toggle* other : group_->toggles_)
-      if (other != this) other->setIsOn(false, notify);
+  if (on && group_) {
+    // A copy: listeners of the others may change the group.
+    auto others = group_->toggles_;
+    for (Toggle* other : others)
+      if (other != this && group_ &&
+          std::find(group_->toggles_.begin(), group_->toggles_.end(), other) !=
+              group_->toggles_.end())
+        other->setIsOn(false, notify);
+  }
   showGraphic();
   if (notify) onValueChanged.invoke(on);
 }
