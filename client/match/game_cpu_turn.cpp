@@ -1,0 +1,102 @@
+// GameScript: the CPU's turn and the board as the move chooser sees it.
+#include "client/cpu/board_geometry.h"
+#include "client/match/card_script.h"
+#include "client/match/game_mode_script.h"
+#include "client/match/game_script.h"
+#include "client/match/hand_script.h"
+#include "client/match/timer_script.h"
+#include "engine/core/app.h"
+#include "engine/core/log.h"
+#include "engine/scene/node.h"
+#include "engine/scene/scene.h"
+
+namespace quorlin {
+
+namespace {
+
+// The scripted CPU placements of the tutorial: tutorialTurn -> slot (always the first card).
+std::int32_t tutorialCPUSlot(std::int32_t tutorialTurn) {
+  switch (tutorialTurn) {
+    case 2:
+      return 5;
+    case 4:
+      return 7;
+    case 6:
+      return 1;
+    case 8:
+      return 3;
+    case 10:
+      return 9;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace
+
+AIBoard GameScript::boardSnapshot(bool forPlayer) const {
+  AIBoard snapshot;
+  for (std::int32_t p = 1; p <= kBoardSlots; ++p) {
+    const CardScript* card = cardOnSlot(p);
+    if (!card) continue;
+    AISlot& s = snapshot[p];
+    s.occupied = true;
+    s.stats = card->card.stats;
+    s.armor = card->card.armor;
+    s.pierce = card->card.pierce;
+    s.life = card->card.life;
+    s.isPlayer = forPlayer ? !card->isPlayer : card->isPlayer;
+    s.isPlayerSim = s.isPlayer;
+  }
+  return snapshot;
+}
+
+engine::Routine GameScript::CPUMakeMove() {
+  co_await engine::wait(2.0);
+  auto& random = engine::app().random();
+  if (searchBot && random.range(0, 12) == 0) handOver("RandomEnemyEmote");
+
+  std::vector<CardScript*> hand =
+      enemyHandScript ? enemyHandScript->cards() : std::vector<CardScript*>{};
+  std::array<std::int32_t, 2> move{10, 10};
+  if (gameMode == kModeTutorial) {
+    move = {0, tutorialCPUSlot(tutorialTurn)};
+  } else {
+    std::vector<const Card*> candidates;
+    for (CardScript* card : hand) {
+      card->isPlayer = false;
+      candidates.push_back(&card->card);
+    }
+    move = chooser->GetAIMove(candidates, boardSnapshot(), elementsFB());
+  }
+
+  if (searchBot) {
+    const bool quick =
+        random.range(0, 10) > 1 ||
+        (gameMode == kModeArena && GameModeScript::arenaType == kArenaTypeShortTurns);
+    co_await engine::wait(quick ? random.range(2, 8) : random.range(5, 15));
+  }
+
+  // The hand as it stands after the thinking time.
+  hand = enemyHandScript ? enemyHandScript->cards() : std::vector<CardScript*>{};
+  if (move[0] < 0 || move[0] >= static_cast<std::int32_t>(hand.size()) || !slot(move[1]) ||
+      cardOnSlot(move[1])) {
+    engine::log::error("CPU move {} on {} is not playable", move[0], move[1]);
+    passTurn();
+    co_return;
+  }
+  CardScript* played = hand[move[0]];
+  const std::int32_t id = played->card.id;
+  engine::Node& view = played->node();
+  // Out of the hand at once (so the hand counts right), off screen, freed a second later.
+  view.setParent(*canvas);
+  view.setLocalPosition({-3000, -3000});
+  view.scene()->destroy(view, 1.0);
+  if (timerTurn) timerTurn->StopTimer();
+  SetCardDraggable(false);
+  IDMove += 1;
+  engine::log::info("Move #{} CardID:{} pos:{}", IDMove, move[0], move[1]);
+  if (!matchEnded) SetCPUPlayedCard(id, move[1], false, IDMove);
+}
+
+}  // namespace quorlin

@@ -1,0 +1,172 @@
+#include "client/match/game_script.h"
+
+#include <map>
+
+#include "client/match/card_script.h"
+#include "client/match/coin_script.h"
+#include "client/match/deck.h"
+#include "client/match/hand_script.h"
+#include "client/match/score_script.h"
+#include "client/match/slot_script.h"
+#include "client/match/timer_script.h"
+#include "client/server/profile_keys.h"
+#include "engine/core/log.h"
+#include "engine/core/text.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+#include "engine/ui/image.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace quorlin {
+
+namespace {
+
+GameScript*& current() {
+  static GameScript* controller = nullptr;
+  return controller;
+}
+
+std::map<std::string, GameScript::HandOver, std::less<>>& handOvers() {
+  static std::map<std::string, GameScript::HandOver, std::less<>> table;
+  return table;
+}
+
+}  // namespace
+
+GameScript* GameScript::instance() { return current(); }
+
+void GameScript::setHandOver(std::string name, HandOver handOver) {
+  handOvers()[std::move(name)] = std::move(handOver);
+}
+
+void GameScript::clearHandOvers() { handOvers().clear(); }
+
+void GameScript::handOver(std::string_view name) {
+  auto it = handOvers().find(name);
+  if (it == handOvers().end()) {
+    engine::log::warn("Match hand-over \"{}\" is not available in this build", name);
+    return;
+  }
+  it->second(*this);
+}
+
+// --- Scene references -------------------------------------------------------------------
+
+namespace {
+
+engine::Node* need(engine::Node& root, std::string_view name) {
+  if (root.name() == name) return &root;
+  engine::Node* n = root.findDeep(name);
+  if (!n) engine::log::error("Match screen: the layout has no \"{}\"", name);
+  return n;
+}
+
+template <class T>
+T* needComponent(engine::Node& root, std::string_view name) {
+  engine::Node* n = need(root, name);
+  if (!n) return nullptr;
+  T* c = n->getComponent<T>();
+  if (!c) engine::log::error("Match screen: \"{}\" lacks its component", name);
+  return c;
+}
+
+}  // namespace
+
+void GameScript::findReferences() {
+  engine::Node& root = node().root();
+  canvas = &root;
+  board = need(root, "GamingBoard");
+  PlayerHand = need(root, "Hand_Player");
+  EnemyHand = need(root, "Hand_Enemy");
+  playerHandScript = needComponent<HandScript>(root, "Hand_Player");
+  enemyHandScript = needComponent<HandScript>(root, "Hand_Enemy");
+  p_deck = needComponent<DeckScript>(root, "PlayerDeck");
+  c_deck = needComponent<DeckScript>(root, "CPUDeck");
+  timerTurn = needComponent<TimerScript>(root, "Timer");
+  timerPause = needComponent<TimerScript>(root, "PauseTimer");
+  MyHandText = needComponent<engine::ui::Text>(root, "MyHandText");
+  EnemyHandText = needComponent<engine::ui::Text>(root, "EnemyHandText");
+  HourglassImage = need(root, "HourglassImage");
+  CoinPanel = need(root, "CoinPanel");
+  coin = needComponent<CoinScript>(root, "Coin");
+  scoreBar = needComponent<ScoreScript>(root, "ScorePanel");
+  pointPlayerText = needComponent<engine::ui::Text>(root, "Point_Player");
+  pointCpuText = needComponent<engine::ui::Text>(root, "Point_CPU");
+  background = need(root, "Background");
+  boardBorder = need(root, "BoardBorder");
+  MyNameText = needComponent<engine::ui::Text>(root, "MyName");
+  EnemyNameText = needComponent<engine::ui::Text>(root, "EnemyName");
+  MyRank = needComponent<engine::ui::Text>(root, "MyRank");
+  EnemyRank = needComponent<engine::ui::Text>(root, "EnemyRank");
+  MyBadge = needComponent<engine::ui::Image>(root, "MyBadge");
+  EnemyBadge = needComponent<engine::ui::Image>(root, "EnemyBadge");
+  DraftPanel = need(root, "DraftPanel");
+  CardPrefabToMove = need(root, "CardPrefabToMove");
+  VideoRewordButton = needComponent<engine::ui::Button>(root, "ButtonVideo");
+  PanelTutorial = need(root, "PanelTutorial");
+  ClickSlot = need(root, "ClickSlot");
+  OutPoint = need(root, "OutPoint");
+  GameOverPanelSP = need(root, "GameOverPanelSP");
+  if (MyHandText) myCardsLeft = engine::text::parseInt(MyHandText->text).value_or(myCardsLeft);
+  if (EnemyHandText)
+    enemyCardsLeft = engine::text::parseInt(EnemyHandText->text).value_or(enemyCardsLeft);
+}
+
+void GameScript::wireControls() {
+  engine::Node& root = node().root();
+  auto onClick = [&root](std::string_view path, std::function<void()> action) {
+    if (engine::Node* n = root.find(path))
+      if (auto* button = n->getComponent<engine::ui::Button>())
+        button->onClick.add(std::move(action));
+  };
+  onClick("GameOverPanelSP/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
+  onClick("GameOverPanelSP/CenterPanel/ButtonRetry", [this] { RetryStage(); });
+  onClick("PanelTutorial", [this] { ClickedTutorialPanel(); });
+  onClick("TopBar/ButtonLobby", [this] { restartGame(); });
+  auto onSlide = [&root](std::string_view path, void (GameScript::*change)(float), GameScript* self,
+                         std::int32_t on) {
+    if (engine::Node* n = root.find(path))
+      if (auto* slider = n->getComponent<engine::ui::Slider>()) {
+        slider->setValue(static_cast<float>(on), false);
+        slider->onValueChanged.add([self, change](float v) { (self->*change)(v); });
+      }
+  };
+  onSlide("PanelSettings/MusicSlider", &GameScript::MusicSwitchChange, this,
+          profile::read(profile::keys::Music));
+  onSlide("PanelSettings/SFXSlider", &GameScript::SFXSwitchChange, this,
+          profile::read(profile::keys::SFX));
+  onSlide("PanelSettings/VibrationSlider", &GameScript::VibrationSwitchChange, this,
+          profile::read(profile::keys::Vibration));
+}
+
+void GameScript::awake() {
+  current() = this;
+  findReferences();
+  wireControls();
+}
+
+void GameScript::onDestroy() {
+  if (current() == this) current() = nullptr;
+}
+
+engine::Node* GameScript::slot(std::int32_t p) const {
+  if (!board || p < 1 || p > 9 || static_cast<std::size_t>(p) > board->childCount()) return nullptr;
+  return board->child(p - 1);
+}
+
+SlotScript* GameScript::slotScript(std::int32_t p) const {
+  engine::Node* s = slot(p);
+  return s ? s->getComponent<SlotScript>() : nullptr;
+}
+
+CardScript* GameScript::cardOnSlot(std::int32_t p) const {
+  SlotScript* s = slotScript(p);
+  return s ? s->item() : nullptr;
+}
+
+engine::Node* GameScript::marker(std::string_view name) const {
+  return canvas ? canvas->findDeep(name) : nullptr;
+}
+
+}  // namespace quorlin

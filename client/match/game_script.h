@@ -1,0 +1,274 @@
+// GameScript: the controller of the match screen (scene "Game"). One class, declared here
+// once, with its members defined by concern:
+//   game_script.cpp      scene references, lifecycle, hand-overs to other subsystems
+//   game_board.cpp       board and capture resolution of a placed card
+//   game_flow.cpp        phases, hands, draws, placements, turn timer, coin toss, switches
+//   game_cpu_turn.cpp    the CPU's turn (CPUMakeMove) and board snapshots for the chooser
+//   game_setup.cpp       match screen entry and the single-player preparation
+//   game_end.cpp         score, end of match, result screen of single-player matches
+//   game_tutorial.cpp    the scripted tutorial
+//
+// The screen's objects are found by name when the controller wakes ("GamingBoard",
+// "Hand_Player", "Timer", ...); a layout that lacks one fails loudly in the log and the parts
+// that need it do nothing. Everything runs on the main thread; the waits of a match are
+// routines owned by this controller, so they all end when the screen closes.
+//
+// Online matches and their result screens belong to the online subsystem: it provides the
+// room link (RoomLink) and the routines started by name (setHandOver). A name nobody
+// provided is logged and skipped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "client/catalogue/card.h"
+#include "client/cpu/ai2.h"
+#include "engine/core/routine.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Node;
+namespace ui {
+class Text;
+class Image;
+class Button;
+class Slider;
+}  // namespace ui
+}  // namespace engine
+
+namespace quorlin {
+
+class CardScript;
+class CoinScript;
+class DeckScript;
+class HandScript;
+class ScoreScript;
+class SlotScript;
+class TimerScript;
+
+// What the match screen needs of the realtime room during an online match.
+class RoomLink {
+ public:
+  virtual ~RoomLink() = default;
+  virtual bool connected() const = 0;
+  virtual int playerCount() const = 0;
+  virtual std::string roomProperty(std::string_view name) const = 0;
+  virtual void setRoomProperty(std::string_view name, std::string_view value) = 0;
+  virtual void disconnect() = 0;
+  // The match message "SendPlayedCardInfos".
+  virtual void sendPlayedCardInfos(std::int32_t cardId, std::int32_t position, bool lastCard,
+                                   std::int32_t whoAmI, std::int32_t move) = 0;
+};
+
+class GameScript : public engine::Behaviour {
+ public:
+  // The controller of the open match screen, or nullptr.
+  static GameScript* instance();
+
+  std::string typeName() const override { return "GameScript"; }
+  void awake() override;
+  void onEnable() override;
+  void onDisable() override;
+  void start() override;
+  void onDestroy() override;
+
+  // ===== Scene references ================================================================
+  engine::Node* canvas = nullptr;
+  engine::Node* board = nullptr;  // "GamingBoard"
+  engine::Node* PlayerHand = nullptr;
+  engine::Node* EnemyHand = nullptr;
+  HandScript* playerHandScript = nullptr;
+  HandScript* enemyHandScript = nullptr;
+  DeckScript* p_deck = nullptr;
+  DeckScript* c_deck = nullptr;
+  TimerScript* timerTurn = nullptr;
+  TimerScript* timerPause = nullptr;
+  engine::ui::Text* MyHandText = nullptr;
+  engine::ui::Text* EnemyHandText = nullptr;
+  engine::Node* HourglassImage = nullptr;
+  engine::Node* CoinPanel = nullptr;
+  CoinScript* coin = nullptr;
+  ScoreScript* scoreBar = nullptr;
+  engine::ui::Text* pointPlayerText = nullptr;  // "Point_Player"
+  engine::ui::Text* pointCpuText = nullptr;     // "Point_CPU"
+  engine::Node* background = nullptr;
+  engine::Node* boardBorder = nullptr;
+  engine::ui::Text* MyNameText = nullptr;
+  engine::ui::Text* EnemyNameText = nullptr;
+  engine::ui::Text* MyRank = nullptr;
+  engine::ui::Text* EnemyRank = nullptr;
+  engine::ui::Image* MyBadge = nullptr;
+  engine::ui::Image* EnemyBadge = nullptr;
+  std::string ArenaRankIcon = "arena_rank";
+  engine::Node* DraftPanel = nullptr;
+  engine::Node* CardPrefabToMove = nullptr;
+  engine::ui::Button* VideoRewordButton = nullptr;
+  engine::Node* PanelTutorial = nullptr;
+  engine::Node* ClickSlot = nullptr;
+  engine::Node* OutPoint = nullptr;
+  engine::Node* GameOverPanelSP = nullptr;
+  engine::Node* slot(std::int32_t p) const;
+  SlotScript* slotScript(std::int32_t p) const;
+  CardScript* cardOnSlot(std::int32_t p) const;
+  // A zone marker: "WaterSlot", "WaterSlot1", "FireSlot", "FireSlot1".
+  engine::Node* marker(std::string_view name) const;
+
+  // ===== Board and resolution ============================================================
+  std::int32_t checkingSide = 0;
+  bool firstCardTaken = true;
+  std::int32_t waterZone = 0, waterZone1 = 0, fireZone = 0, fireZone1 = 0;
+  bool isGameOver = false;
+  bool isMultiplayer = false;
+  // Resolves the card just placed on `position` (a routine): zones, heal or curse, captures
+  // and their chains, then the score and the next phase or the end of the match.
+  void CheckPlayedCard(const Card& played, std::int32_t position);
+  void checkPosition(std::int32_t position);
+  void checkTop(std::int32_t position) { checkSide(position, 0); }
+  void checkBot(std::int32_t position) { checkSide(position, 1); }
+  void checkRight(std::int32_t position) { checkSide(position, 2); }
+  void checkLeft(std::int32_t position) { checkSide(position, 3); }
+  void CheckFullChess();
+  // True from the start of a placement's resolution until it hands over.
+  bool resolving = false;
+
+  // ===== Flow ============================================================================
+  std::int32_t turnPhase = -1;
+  std::int32_t playerTurn = 2;
+  std::int32_t whoAmI = 0;
+  std::int32_t startingplayer = 2;
+  std::int32_t IDMove = 0;
+  bool matchStarted = false;
+  bool matchEnded = false;
+  bool isTimerEnded = false;
+  std::int32_t timerTurnSeconds = 45;
+  std::int32_t gameMode = 0;
+  // Cards each side still has to play, shown in MyHandText / EnemyHandText.
+  std::int32_t myCardsLeft = 15;
+  std::int32_t enemyCardsLeft = 15;
+  // Called at the start of each local turn, once the turn's card is drawn (automation and
+  // the simulator play the local side through it).
+  std::function<void()> onLocalTurnStarted;
+
+  void nextPhase();
+  void firstDrawPhase();
+  void playerPhase();
+  void EnemyTurn();
+  void CPUPhase();
+  void EotEvents();
+  void SetCardDraggable(bool enable);
+  void LastPlayedCard(CardScript& card, std::int32_t position);
+  void SetCPUPlayedCard(std::int32_t IdCard, std::int32_t position, bool lastCard,
+                        std::int32_t move);
+  CardScript* CreateEnemyCardFromId(std::int32_t id);
+  void TimerEnded(std::int32_t timerID);
+  void TossResult(std::int32_t player);
+  void prepareForMatch();
+  // Puts a hand card of the local player on an empty slot as a drop would and plays it;
+  // false (nothing happens) when the slot is taken or no slot of the board.
+  bool placeHandCard(CardScript& card, std::int32_t position);
+  // The turn length of this match: 10 s in an arena of short turns, else 45 s.
+  std::int32_t turnSeconds() const;
+  bool isLocalTurn() const { return playerTurn == whoAmI; }
+  // Loads the local player's pile: the draft deck in a draft arena, else the active deck.
+  void loadPlayerDeck();
+
+  void MusicSwitchChange(float value);
+  void SFXSwitchChange(float value);
+  void VibrationSwitchChange(float value);
+  void StartMusic();
+  void StopMusic();
+  void StartSFX();
+  void StopSFX();
+  void StartVibration();
+  void StopVibration();
+  std::string music = "match";
+
+  // ===== CPU's turn ======================================================================
+  // The chooser of the CPU's moves (the process-wide one unless a test swaps it).
+  AI2* chooser = &AI2::shared();
+  engine::Routine CPUMakeMove();
+  // The board as a chooser sees it; `forPlayer` flips the owners, for a chooser that plays
+  // the local side.
+  AIBoard boardSnapshot(bool forPlayer = false) const;
+  std::array<std::int32_t, 4> elementsFB() const {
+    return {fireZone, fireZone1, waterZone, waterZone1};
+  }
+
+  // ===== Setup ===========================================================================
+  std::int32_t myID = 0;
+  std::string myName;
+  std::int32_t myElo = 0;
+  std::string enemyName;
+  std::int32_t enemyID = -1;
+  std::int32_t enemyElo = 0;
+  bool searchBot = false;
+  std::int32_t TIME_CREATION_ROOM = 6;
+  void ChooseBG();
+  void PrepareForSinglePlayer();
+  void makeTossSP();
+  void SetRoomZones();
+
+  // ===== End of match ====================================================================
+  std::int32_t points_Player = 0;
+  std::int32_t points_Enemy = 0;
+  std::int32_t iWin = -1;  // 0 victory, 1 defeat, 2 draw
+  std::int32_t myOldElo = 0;
+  bool goLobby = false;
+  std::int32_t goldGained = 0;
+  void UpdatePoints();
+  // The counts of the board as it stands (the recount without its wait).
+  void countPoints();
+  engine::Routine GameOverCoroutine();
+  void Victory();
+  void Lost();
+  void Draw();
+  void restartGame();
+  void RetryStage();
+  engine::Routine ShowGameOverScreenSP();
+
+  // ===== Tutorial ========================================================================
+  std::int32_t tutorialTurn = 0;
+  std::int32_t CounterTutorial = 0;
+  void nextPhaseTutorial();
+  void firstDrawPhaseTutorial();
+  void tutorialPhase();
+  void CheckTutorialPanel(std::int32_t p0);
+  void ClickedTutorialPanel();
+  void EnableOnlySlot(std::int32_t i);
+  // The CPU's scripted draw of a tutorial turn.
+  void tutorialCPUDraw();
+
+  // ===== Online hand-over ================================================================
+  std::unique_ptr<RoomLink> room;
+  using HandOver = std::function<void(GameScript&)>;
+  // Provides the routine started by `name`: "ConnectToRoomService", "LeaveRoom", "EditElo",
+  // "EditEloArena", "EditEloDraw", "EditEloArenaDraw", "ShowGameOverScreen".
+  static void setHandOver(std::string name, HandOver handOver);
+  static void clearHandOvers();
+  void handOver(std::string_view name);
+
+ private:
+  engine::Routine checkPositionRoutine(std::int32_t position);
+  engine::Routine resolution(Card played, std::int32_t position);
+  engine::Routine FireParticleOnPlayed(Card played, std::int32_t position);
+  engine::Routine switchSidesAfterTurn(bool tutorial);
+  engine::Routine tossSequenceSP();
+  engine::Routine tossSequenceOnline();
+  engine::Routine recount();
+  void checkSide(std::int32_t position, int test);
+  void findReferences();
+  void wireControls();
+  void setTimerTextColor(bool localTurn);
+  void drawInto(DeckScript* pile, HandScript* hand);
+  void winRatings();
+  void startResultScreenSP();
+  void vibrateIfOn();
+  // Ends a turn in which the side has no card to play (a deck with pieces that name no card).
+  void passTurn();
+};
+
+}  // namespace quorlin

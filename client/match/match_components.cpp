@@ -1,0 +1,45 @@
+#include "client/match/match_components.h"
+
+#include <nlohmann/json.hpp>
+
+#include "client/match/card_drag.h"
+#include "client/match/card_script.h"
+#include "client/match/coin_script.h"
+#include "client/match/deck.h"
+#include "client/match/game_script.h"
+#include "client/match/hand_script.h"
+#include "client/match/particle_effect.h"
+#include "client/match/score_script.h"
+#include "client/match/slot_script.h"
+#include "client/match/timer_script.h"
+#include "client/match/tutorial_script.h"
+#include "engine/scene/layout.h"
+
+namespace quorlin {
+
+void registerMatchComponents(engine::ComponentRegistry& registry) {
+  registry.add<GameScript>("GameScript");
+  registry.add<CardScript>("CardScript");
+  registry.add<CardDrag>("CardDrag");
+  registry.add<SlotScript>("SlotScript");
+  registry.add<BoardScript>("BoardScript");
+  registry.add<DeckScript>("DeckScript");
+  registry.add<TimerTimeoutScript>("TimerTimeoutScript");
+  registry.add<CoinScript>("CoinScript");
+  registry.add<ScoreScript>("ScoreScript");
+  registry.add<TutorialScript>("TutorialScript");
+  registry.add("ParticleEffect", ParticleEffect::fromLayout);
+  registry.add("TimerScript", [](const engine::ComponentSpec& spec) {
+    auto timer = std::make_unique<TimerScript>();
+    timer->timerID = spec.fields.value("timerID", 0);
+    return timer;
+  });
+  registry.add("HandScript", [](const engine::ComponentSpec& spec) {
+    auto hand = std::make_unique<HandScript>();
+    hand->isPlayer = spec.fields.value("isPlayer", true);
+    hand->spacing = spec.fields.value("spacing", hand->spacing);
+    return hand;
+  });
+}
+
+}  // namespace quorlin
