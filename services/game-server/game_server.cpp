@@ -221,11 +221,9 @@ std::int64_t GameServer::seasonEnd(std::int64_t at) const {
 
 void GameServer::maintainSeasons() {
   int current = seasonNumber(now());
-  {
-    std::lock_guard lock(seasonMutex_);
-    if (current <= appliedSeason_) return;
-  }
+  if (current <= appliedSeason_) return;
   std::lock_guard lock(seasonMutex_);
+  if (current <= appliedSeason_) return;
   bool ok = storage_->write([&](StorageSession& session) {
     auto stored = session.meta("season");
     // A fresh database starts in the current season without a reset.

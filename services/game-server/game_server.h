@@ -8,6 +8,7 @@
 // undone, digested with the ASCII rule. Keys are single use and bound to account and device.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -131,7 +132,7 @@ class GameServer {
   KeyStore keys_;
   std::unordered_map<std::string_view, Handler> routes_;
   std::mutex seasonMutex_;
-  int appliedSeason_ = 0;  // last season whose reset was applied (cached from storage)
+  std::atomic<int> appliedSeason_{0};  // last season whose reset was applied (cached from storage)
 };
 
 }  // namespace gameserver

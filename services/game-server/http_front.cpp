@@ -79,14 +79,25 @@ class Session : public std::enable_shared_from_this<Session> {
 
 }  // namespace
 
+// One event loop per thread, each run by its own thread without locking: the acceptor lives
+// on the first, and accepted connections are dealt out to the loops in turn.
 struct HttpFront::Impl {
-  Impl(GameServer& s, const ServerConfig& c) : server(s), config(c), acceptor(io) {}
+  using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
+
+  Impl(GameServer& s, const ServerConfig& c) : server(s), config(c) {
+    for (int i = 0; i < c.threads; ++i) {
+      loops.push_back(std::make_unique<asio::io_context>(1));
+      guards.emplace_back(loops.back()->get_executor());
+    }
+    acceptor.emplace(*loops.front());
+  }
 
   void accept() {
-    acceptor.async_accept(asio::make_strand(io), [this](beast::error_code ec, tcp::socket socket) {
+    auto& loop = *loops[next++ % loops.size()];
+    acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
       if (ec) {
         if (ec != asio::error::operation_aborted) spdlog::warn("accept: {}", ec.message());
-        if (!acceptor.is_open()) return;
+        if (!acceptor->is_open() || ec == asio::error::operation_aborted) return;
       } else {
         socket.set_option(tcp::no_delay(true), ec);
         std::make_shared<Session>(std::move(socket), server, config)->start();
@@ -97,8 +108,10 @@ struct HttpFront::Impl {
 
   GameServer& server;
   const ServerConfig& config;
-  asio::io_context io;
-  tcp::acceptor acceptor;
+  std::vector<std::unique_ptr<asio::io_context>> loops;
+  std::vector<Guard> guards;
+  std::optional<tcp::acceptor> acceptor;
+  std::size_t next = 0;
 };
 
 HttpFront::HttpFront(GameServer& server, const ServerConfig& config)
@@ -111,7 +124,7 @@ bool HttpFront::listen(std::string* error) {
   auto address = asio::ip::make_address(impl_->config.listenAddress, ec);
   if (ec) return *error = "bad listen address " + impl_->config.listenAddress, false;
   tcp::endpoint endpoint(address, static_cast<unsigned short>(impl_->config.port));
-  auto& a = impl_->acceptor;
+  auto& a = *impl_->acceptor;
   a.open(endpoint.protocol(), ec);
   if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
   if (!ec) a.bind(endpoint, ec);
@@ -124,15 +137,18 @@ bool HttpFront::listen(std::string* error) {
   return true;
 }
 
-unsigned short HttpFront::port() const { return impl_->acceptor.local_endpoint().port(); }
+unsigned short HttpFront::port() const { return impl_->acceptor->local_endpoint().port(); }
 
 void HttpFront::run() {
   std::vector<std::thread> pool;
-  for (int i = 1; i < impl_->config.threads; ++i) pool.emplace_back([this] { impl_->io.run(); });
-  impl_->io.run();
+  for (std::size_t i = 1; i < impl_->loops.size(); ++i)
+    pool.emplace_back([this, i] { impl_->loops[i]->run(); });
+  impl_->loops.front()->run();
   for (auto& t : pool) t.join();
 }
 
-void HttpFront::stop() { impl_->io.stop(); }
+void HttpFront::stop() {
+  for (auto& loop : impl_->loops) loop->stop();
+}
 
 }  // namespace gameserver

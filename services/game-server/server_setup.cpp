@@ -12,7 +12,8 @@ std::unique_ptr<GameServer> makeServer(const ServerConfig& config, std::string* 
     return *error = "cannot create data directory " + config.dataDir + ": " + ec.message(), nullptr;
   auto catalogue = CardCatalogue::load(config.cardList, error);
   if (!catalogue) return nullptr;
-  auto storage = openSqliteStorage(resolvePath(config.dataDir, config.database), error);
+  auto storage =
+      openSqliteStorage(resolvePath(config.dataDir, config.database), error, config.threads);
   if (!storage) return nullptr;
   auto mailer =
       config.smtpUrl.empty()

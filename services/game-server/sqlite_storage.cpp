@@ -5,6 +5,7 @@
 #include <spdlog/spdlog.h>
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -158,6 +159,12 @@ class SqliteSession final : public StorageSession {
       sqlite3_free(message);
       throw SqliteError(text);
     }
+  }
+
+  // Runs a statement that returns no rows, prepared once.
+  void run(const char* sql) {
+    auto s = prepare(sql);
+    s.step();
   }
 
   Statement prepare(const std::string& sql) {
@@ -495,21 +502,50 @@ class SqliteSession final : public StorageSession {
   std::unordered_map<std::string, sqlite3_stmt*> cache_;
 };
 
+// One connection with its statements, used by one thread at a time.
+struct Connection {
+  explicit Connection(sqlite3* handle)
+      : db(handle), session(std::make_unique<SqliteSession>(handle)) {}
+  ~Connection() {
+    session.reset();
+    sqlite3_close_v2(db);
+  }
+  // Runs `work` in a transaction opened by `begin`; commits when it returns true.
+  bool transaction(const char* begin, const std::function<bool(SqliteSession&)>& work) {
+    std::lock_guard lock(mutex);
+    try {
+      session->run(begin);
+      if (!work(*session)) {
+        session->run("ROLLBACK");
+        return false;
+      }
+      session->run("COMMIT");
+      return true;
+    } catch (const SqliteError& e) {
+      spdlog::error("storage: {}", e.what());
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return false;
+    }
+  }
+  sqlite3* db;
+  std::unique_ptr<SqliteSession> session;
+  std::mutex mutex;
+};
+
+// Writes go through one connection (SQLite has one writer at a time anyway); reads spread
+// over several read-only connections, which WAL lets run beside the writer.
 class SqliteStorage final : public Storage {
  public:
-  SqliteStorage(sqlite3* db) : db_(db), session_(std::make_unique<SqliteSession>(db)) {}
-  ~SqliteStorage() override {
-    session_.reset();
-    sqlite3_close_v2(db_);
-  }
+  explicit SqliteStorage(sqlite3* db) : writer_(db) {}
 
   void migrate() {
-    session_->exec("PRAGMA journal_mode=WAL");
-    session_->exec("PRAGMA synchronous=FULL");
-    session_->exec("PRAGMA busy_timeout=5000");
+    auto& session = *writer_.session;
+    session.exec("PRAGMA journal_mode=WAL");
+    session.exec("PRAGMA synchronous=FULL");
+    session.exec("PRAGMA busy_timeout=5000");
     int version = 0;
     {
-      auto s = session_->prepare("PRAGMA user_version");
+      auto s = session.prepare("PRAGMA user_version");
       if (s.step()) version = static_cast<int>(s.integer(0));
     }
     int count = static_cast<int>(std::size(kMigrations));
@@ -517,58 +553,51 @@ class SqliteStorage final : public Storage {
       throw SqliteError("database schema " + std::to_string(version) +
                         " is newer than this server (" + std::to_string(count) + ")");
     for (int n = version; n < count; ++n) {
-      session_->exec("BEGIN IMMEDIATE");
+      session.exec("BEGIN IMMEDIATE");
       try {
-        session_->exec(kMigrations[n]);
-        session_->exec(("PRAGMA user_version=" + std::to_string(n + 1)).c_str());
-        session_->exec("COMMIT");
+        session.exec(kMigrations[n]);
+        session.exec(("PRAGMA user_version=" + std::to_string(n + 1)).c_str());
+        session.exec("COMMIT");
       } catch (...) {
-        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
         throw;
       }
     }
   }
 
+  void addReader(sqlite3* db) {
+    readers_.push_back(std::make_unique<Connection>(db));
+    readers_.back()->session->exec("PRAGMA busy_timeout=5000");
+  }
+
   bool read(const std::function<void(StorageSession&)>& work) override {
-    std::lock_guard lock(mutex_);
-    try {
-      session_->exec("BEGIN");
-      work(*session_);
-      session_->exec("COMMIT");
+    // Each thread keeps to one reader, so threads rarely wait for each other.
+    static std::atomic<unsigned> next{0};
+    thread_local unsigned slot = next++;
+    Connection& reader = readers_.empty() ? writer_ : *readers_[slot % readers_.size()];
+    return reader.transaction("BEGIN", [&](SqliteSession& s) {
+      work(s);
       return true;
-    } catch (const SqliteError& e) {
-      spdlog::error("storage: {}", e.what());
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
+    });
   }
 
   bool write(const std::function<bool(StorageSession&)>& work) override {
-    std::lock_guard lock(mutex_);
-    try {
-      session_->exec("BEGIN IMMEDIATE");
-      if (!work(*session_)) {
-        session_->exec("ROLLBACK");
-        return false;
-      }
-      session_->exec("COMMIT");
-      return true;
-    } catch (const SqliteError& e) {
-      spdlog::error("storage: {}", e.what());
-      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
-      return false;
-    }
+    return writer_.transaction("BEGIN IMMEDIATE", [&](SqliteSession& s) { return work(s); });
   }
 
  private:
-  sqlite3* db_;
-  std::unique_ptr<SqliteSession> session_;
-  std::mutex mutex_;
+  Connection writer_;
+  std::vector<std::unique_ptr<Connection>> readers_;
 };
 
 }  // namespace
 
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error) {
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
+                                           int readers) {
+  // Without memory statistics SQLite's allocator takes no global lock on every allocation;
+  // the setting must come before the library's first use.
+  static std::once_flag configured;
+  std::call_once(configured, [] { sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0); });
   sqlite3* db = nullptr;
   int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
   if (sqlite3_open_v2(path.c_str(), &db, flags, nullptr) != SQLITE_OK) {
@@ -579,6 +608,16 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
   auto storage = std::make_unique<SqliteStorage>(db);
   try {
     storage->migrate();
+    for (int i = 0; i < readers; ++i) {
+      sqlite3* reader = nullptr;
+      if (sqlite3_open_v2(path.c_str(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK) {
+        std::string why = reader ? sqlite3_errmsg(reader) : "out of memory";
+        sqlite3_close_v2(reader);
+        throw SqliteError(why);
+      }
+      storage->addReader(reader);
+    }
   } catch (const SqliteError& e) {
     *error = "cannot prepare database " + path + ": " + e.what();
     return nullptr;

@@ -131,8 +131,10 @@ class Storage {
   virtual bool write(const std::function<bool(StorageSession&)>& work) = 0;
 };
 
-// SQLite in WAL mode with full synchronisation; creates or migrates the schema. nullptr and
-// `error` set when the file cannot be opened or migrated.
-std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error);
+// SQLite in WAL mode with full synchronisation; creates or migrates the schema, and opens
+// `readers` read-only connections for reads from several threads. nullptr and `error` set
+// when the file cannot be opened or migrated.
+std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
+                                           int readers = 4);
 
 }  // namespace gameserver

@@ -1,0 +1,71 @@
+#!/usr/bin/env bash
+# Login throughput of quorlin-server beside nginx serving a static file of the same size as a
+# login record, both measured with wrk in one run (64 connections). Reports requests per
+# second and latency percentiles of each, and the ratio.
+#
+#   bench/server_login.sh [build-dir]      (default: build)
+#
+# Environment: THREADS (server threads and nginx workers, default 4), DURATION (default 10s),
+# CONNECTIONS (default 64).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+threads="${THREADS:-4}"
+duration="${DURATION:-10s}"
+connections="${CONNECTIONS:-64}"
+work="$(mktemp -d /tmp/quorlin-bench.XXXXXX)"
+server_port=18461
+nginx_port=18462
+cleanup() {
+  [[ -n "${server_pid:-}" ]] && kill "$server_pid" 2>/dev/null || true
+  [[ -f "$work/nginx.pid" ]] && kill "$(cat "$work/nginx.pid")" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+ninja -C "$build" quorlin-server >/dev/null
+server="$build/services/quorlin-server"
+cd "$root"
+"$server" --data-dir "$work/data" --port "$server_port" --threads "$threads" \
+  --public-base "http://127.0.0.1:$server_port" --log-level warn &
+server_pid=$!
+for _ in $(seq 50); do curl -sf "http://127.0.0.1:$server_port/quorlin_php/version_int.txt" >/dev/null && break; sleep 0.1; done
+
+# One account, registered through the open key like a client would.
+"$server" --data-dir "$work/data" seed-bots 1 >/dev/null
+record="$(curl -s "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1")"
+printf '%s' "$record" >"$work/record.txt"
+size=$(stat -c %s "$work/record.txt")
+
+mkdir -p "$work/nginx/logs" "$work/www"
+chmod 755 "$work"  # nginx workers run as an unprivileged user
+cp "$work/record.txt" "$work/www/record.txt"
+chmod -R a+rX "$work/www"
+cat >"$work/nginx.conf" <<CONF
+worker_processes $threads;
+pid $work/nginx.pid;
+error_log $work/nginx/logs/error.log warn;
+events { worker_connections 1024; }
+http {
+  access_log off;
+  server {
+    listen 127.0.0.1:$nginx_port;
+    root $work/www;
+    location / { default_type text/plain; }
+  }
+}
+CONF
+nginx -p "$work/nginx" -c "$work/nginx.conf"
+sleep 0.5
+
+run() {
+  wrk -t4 -c"$connections" -d"$duration" --latency "$1" | tee "$work/$2.txt" >&2
+  awk '/Requests\/sec/ {print $2}' "$work/$2.txt"
+}
+echo "login record: $size bytes; $threads server threads / nginx workers; $connections connections" >&2
+echo "== nginx static file" >&2
+nginx_rps=$(run "http://127.0.0.1:$nginx_port/record.txt" nginx)
+echo "== quorlin-server login.php" >&2
+server_rps=$(run "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1" server)
+p99=$(awk '$1=="99%" {print $2}' "$work/server.txt")
+echo "nginx: $nginx_rps req/s; login.php: $server_rps req/s (p99 $p99); ratio $(awk "BEGIN {printf \"%.0f%%\", 100*$server_rps/$nginx_rps}")"
