@@ -250,6 +250,10 @@ UiResult EventSystem::click(Node& node) {
   if (!groupState(node).blocksRaycasts)
     return UiResult::fail(describePath(node) + " lets pointer hits through");
   Vec2 centre = canvasCenter(node);
+  for (const Node* n = node.parent(); n; n = n->parent())
+    if (auto* view = n->getComponent<ScrollView>();
+        view && view->enabled() && view->clip && !containsPoint(*n, centre))
+      return UiResult::fail(describePath(node) + " is scrolled out of view");
   auto* scenes = app_.find<SceneManager>();
   if (Node* top = hitTest(centre);
       top && covers(*top, node, scenes ? &scenes->persistentRoot() : nullptr))

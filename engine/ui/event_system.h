@@ -92,7 +92,7 @@ class EventSystem : public Service {
   // --- Direct helpers (automation) ----------------------------------------------------
   // A tap on the node's centre, refused when the node is inactive, has no click handler on
   // it or above it, that handler does not take input, its subtree lets pointer hits
-  // through, or another node lies on top of its centre.
+  // through, a clipping scroll view hides its centre, or another node lies on top of it.
   UiResult click(Node& node);
   // Press on `from`'s centre, move in steps to `to`'s centre, release there. Refused when
   // `from` is inactive or has no drag handler that takes input.

@@ -44,7 +44,7 @@ json hitScreen() {
        rotated, scaled,
        box("List", {0, -800}, {200, 100}, {{{"type", "ScrollView"}}},
            {box("Content", {0, 0}, {200, 100}, json::array(),
-                {box("Item", {0, 100}, {200, 100}, {kImage})})})});
+                {box("Item", {0, 100}, {200, 100}, {kImage, {{"type", "Button"}}})})})});
 }
 
 struct EventSystemTest : ::testing::Test {
@@ -93,6 +93,7 @@ TEST_F(EventSystemTest, ClickRunsTheButtonAndTellsWhyWhenItCannot) {
       {"Canvas/Hidden", "\"Canvas/Hidden\" is not active"},
       {"Canvas/Covered", "\"Canvas/Covered\" is covered by \"Canvas/Overlay/Shade\""},
       {"Canvas/Back", "nothing on or above \"Canvas/Back\" takes a click"},
+      {"Canvas/List/Content/Item", "\"Canvas/List/Content/Item\" is scrolled out of view"},
   };
   for (auto& r : refusals) {
     auto result = fx.events().click(fx.node(r.path));
