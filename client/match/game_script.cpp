@@ -123,7 +123,12 @@ void GameScript::wireControls() {
   onClick("GameOverPanelSP/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
   onClick("GameOverPanelSP/CenterPanel/ButtonRetry", [this] { RetryStage(); });
   onClick("PanelTutorial", [this] { ClickedTutorialPanel(); });
-  onClick("TopBar/ButtonLobby", [this] { restartGame(); });
+  onClick("PanelSettings/ButtonLobby", [this] { restartGame(); });
+  if (engine::Node* settings = root.find("PanelSettings")) {
+    onClick("EnemyBar/ButtonSettings",
+            [settings] { settings->setActive(!settings->activeSelf()); });
+    onClick("PanelSettings/ButtonClose", [settings] { settings->setActive(false); });
+  }
   auto onSlide = [&root](std::string_view path, void (GameScript::*change)(float), GameScript* self,
                          std::int32_t on) {
     if (engine::Node* n = root.find(path))

@@ -1,0 +1,61 @@
+// A virtual-time App with what the match screen needs: an in-memory preference store, the
+// real layouts and card catalogue of assets/, the UI services and the match components.
+// Each fixture resets the process-wide match settings and the CPU chooser.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "client/catalogue/xml_reader_script.h"
+#include "client/cpu/ai2.h"
+#include "client/match/game_mode_script.h"
+#include "client/match/game_script.h"
+#include "client/match/match_components.h"
+#include "engine/core/app.h"
+#include "engine/scene/layout.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/preference_store.h"
+#include "engine/ui/ui_components.h"
+
+namespace quorlin::testing {
+
+inline const std::string kAssets = std::string(QUORLIN_SOURCE_DIR) + "/assets";
+
+struct MatchFixture {
+  engine::App app{engine::AppOptions{.seed = 7, .assetsDir = kAssets}};
+  engine::PreferenceStore& prefs = app.provide(std::make_unique<engine::PreferenceStore>());
+  engine::ComponentRegistry& registry = app.provide(std::make_unique<engine::ComponentRegistry>());
+  engine::LayoutLibrary& layouts =
+      app.provide(std::make_unique<engine::LayoutLibrary>(kAssets + "/layouts"));
+  engine::Resources& resources = app.provide(std::make_unique<engine::Resources>(kAssets));
+  engine::SceneManager& scenes = app.provide(std::make_unique<engine::SceneManager>());
+
+  MatchFixture() {
+    engine::ui::install(app);
+    registerMatchComponents(registry);
+    if (!XmlReaderScript::isLoaded()) XmlReaderScript::readDBFromFile(kAssets + "/CardList.xml");
+    GameModeScript::reset();
+    AI2::shared().reset();
+    AI2::shared().traceScores = false;
+  }
+
+  // Opens the match screen with the settings of a training match (or the tutorial for -1).
+  GameScript& openTraining(int difficulty) {
+    prefs.setString("Deck0", "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42");
+    StartTraining(difficulty);
+    scenes.loadNow("Game");
+    return *GameScript::instance();
+  }
+
+  // Runs virtual time, jumping from wake-up to wake-up, until `done` or `seconds` pass.
+  template <class Pred>
+  bool runUntil(Pred done, double seconds = 600) {
+    const double end = app.time() + seconds;
+    while (!done() && app.time() < end)
+      if (!app.jumpToNextWake(end - app.time())) app.step(app.options().fixedStep);
+    return done();
+  }
+};
+
+}  // namespace quorlin::testing
