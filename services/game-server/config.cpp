@@ -35,6 +35,8 @@ std::string validateConfig(const ServerConfig& c) {
     return "protocol.secret must be 20 letters or digits";
   if (c.port < 0 || c.port > 65535) return "server.port must be 0..65535";
   if (c.threads < 1 || c.threads > 256) return "server.threads must be 1..256";
+  if (c.handlerThreads < 1 || c.handlerThreads > 1024)
+    return "server.handler_threads must be 1..1024";
   if (c.requestLimitBytes < 1024) return "server.request_limit_bytes must be at least 1024";
   if (c.readTimeoutSeconds < 1) return "server.read_timeout_seconds must be at least 1";
   if (c.publicBase.empty() || c.publicBase.back() == '/')
@@ -63,6 +65,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
   bool ok = read(table, "server", "listen_address", c.listenAddress, seen, error) &&
             read(table, "server", "port", c.port, seen, error) &&
             read(table, "server", "threads", c.threads, seen, error) &&
+            read(table, "server", "handler_threads", c.handlerThreads, seen, error) &&
             read(table, "server", "request_limit_bytes", requestLimit, seen, error) &&
             read(table, "server", "read_timeout_seconds", c.readTimeoutSeconds, seen, error) &&
             read(table, "server", "public_base", c.publicBase, seen, error) &&

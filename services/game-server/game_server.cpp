@@ -50,38 +50,38 @@ GameServer::GameServer(ServerConfig config, CardCatalogue catalogue,
       clock_(std::move(clock)),
       keys_(config_.keyLifetimeSeconds, config_.maxOutstandingKeys) {
   routes_ = {
-      {"crypt_key_dev.php", &GameServer::keyForDevice},
-      {"crypt_key.php", &GameServer::openKey},
-      {"check_device.php", &GameServer::checkDevice},
-      {"version_int.txt", &GameServer::versionFile},
-      {"warning.txt", &GameServer::warningFile},
-      {"news.txt", &GameServer::newsFile},
-      {"login.php", &GameServer::login},
-      {"register.php", &GameServer::registerAccount},
-      {"updateDevice.php", &GameServer::updateDevice},
-      {"send_mail.php", &GameServer::sendMail},
-      {"recover.php", &GameServer::recover},
-      {"register_mail.php", &GameServer::registerMail},
-      {"updateGeneric.php", &GameServer::updateGeneric},
-      {"findEnemy.php", &GameServer::findEnemy},
-      {"findEnemyArena.php", &GameServer::findEnemyArena},
-      {"updateArenaPrev.php", &GameServer::updateArenaPrev},
-      {"updateElo.php", &GameServer::updateElo},
-      {"updateEloArena.php", &GameServer::updateEloArena},
-      {"worldV3.php", &GameServer::worldList},
-      {"updateWorld.php", &GameServer::updateWorld},
-      {"get_chest.php", &GameServer::getChest},
-      {"start_chest.php", &GameServer::startChest},
-      {"open_chest.php", &GameServer::openChest},
-      {"achiev_V2.php", &GameServer::achievements},
-      {"achiev_redeem_V2.php", &GameServer::redeemAchievement},
-      {"shop_rotation.php", &GameServer::shopRotation},
-      {"tournament.php", &GameServer::tournamentRecord},
-      {"tournament_join.php", &GameServer::tournamentJoin},
-      {"ladder.php", &GameServer::ladder},
-      {"ladder_country.php", &GameServer::ladderCountry},
-      {"lastMatches.php", &GameServer::lastMatches},
-      {"season_timer.php", &GameServer::seasonTimer},
+      {"crypt_key_dev.php", {&GameServer::keyForDevice, false}},
+      {"crypt_key.php", {&GameServer::openKey, false}},
+      {"check_device.php", {&GameServer::checkDevice, false}},
+      {"version_int.txt", {&GameServer::versionFile, false}},
+      {"warning.txt", {&GameServer::warningFile, false}},
+      {"news.txt", {&GameServer::newsFile, false}},
+      {"login.php", {&GameServer::login, false}},
+      {"register.php", {&GameServer::registerAccount, true}},
+      {"updateDevice.php", {&GameServer::updateDevice, true}},
+      {"send_mail.php", {&GameServer::sendMail, true}},
+      {"recover.php", {&GameServer::recover, true}},
+      {"register_mail.php", {&GameServer::registerMail, true}},
+      {"updateGeneric.php", {&GameServer::updateGeneric, true}},
+      {"findEnemy.php", {&GameServer::findEnemy, false}},
+      {"findEnemyArena.php", {&GameServer::findEnemyArena, false}},
+      {"updateArenaPrev.php", {&GameServer::updateArenaPrev, true}},
+      {"updateElo.php", {&GameServer::updateElo, true}},
+      {"updateEloArena.php", {&GameServer::updateEloArena, true}},
+      {"worldV3.php", {&GameServer::worldList, false}},
+      {"updateWorld.php", {&GameServer::updateWorld, true}},
+      {"get_chest.php", {&GameServer::getChest, true}},
+      {"start_chest.php", {&GameServer::startChest, true}},
+      {"open_chest.php", {&GameServer::openChest, true}},
+      {"achiev_V2.php", {&GameServer::achievements, false}},
+      {"achiev_redeem_V2.php", {&GameServer::redeemAchievement, true}},
+      {"shop_rotation.php", {&GameServer::shopRotation, false}},
+      {"tournament.php", {&GameServer::tournamentRecord, true}},
+      {"tournament_join.php", {&GameServer::tournamentJoin, true}},
+      {"ladder.php", {&GameServer::ladder, false}},
+      {"ladder_country.php", {&GameServer::ladderCountry, false}},
+      {"lastMatches.php", {&GameServer::lastMatches, false}},
+      {"season_timer.php", {&GameServer::seasonTimer, false}},
   };
 }
 
@@ -98,12 +98,19 @@ Answer GameServer::handle(const Request& request) {
     std::string query(question == std::string_view::npos ? "" : target.substr(question + 1));
     Call call{request, route->first, query, Params::parse(query),
               request.method == "POST" ? Params::parse(request.body) : Params{}};
-    return Answer{200, (this->*route->second)(call)};
+    return Answer{200, (this->*route->second.handler)(call)};
   } catch (const std::exception& e) {
     // Only the endpoint is named: the target may carry a key and digests.
     spdlog::error("{}: {}", endpoint, e.what());
     return Answer{500, ""};
   }
+}
+
+bool GameServer::mayWaitForDisk(std::string_view target) const {
+  std::string_view path = target.substr(0, target.find('?'));
+  if (path.substr(0, kBasePath.size()) != kBasePath) return false;
+  auto route = routes_.find(path.substr(kBasePath.size()));
+  return route != routes_.end() && route->second.writes;
 }
 
 std::optional<std::int32_t> GameServer::intParam(const Params& params, std::string_view name) {

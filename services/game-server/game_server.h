@@ -39,6 +39,9 @@ class GameServer {
              std::unique_ptr<Mailer> mailer, Clock clock = systemSeconds);
 
   Answer handle(const Request& request);
+  // False for the endpoints that only read (their answer never waits for a commit), which a
+  // front may run on its event loop; true for every other target.
+  bool mayWaitForDisk(std::string_view target) const;
 
   const ServerConfig& config() const { return config_; }
   const CardCatalogue& catalogue() const { return catalogue_; }
@@ -130,7 +133,11 @@ class GameServer {
   std::unique_ptr<Mailer> mailer_;
   Clock clock_;
   KeyStore keys_;
-  std::unordered_map<std::string_view, Handler> routes_;
+  struct Route {
+    Handler handler;
+    bool writes;
+  };
+  std::unordered_map<std::string_view, Route> routes_;
   std::mutex seasonMutex_;
   std::atomic<int> appliedSeason_{0};  // last season whose reset was applied (cached from storage)
 };

@@ -19,8 +19,9 @@ namespace {
 
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, GameServer& server, const ServerConfig& config)
-      : stream_(std::move(socket)), server_(server), config_(config) {}
+  Session(tcp::socket socket, GameServer& server, const ServerConfig& config,
+          asio::thread_pool& handlers)
+      : stream_(std::move(socket)), server_(server), config_(config), handlers_(handlers) {}
 
   void start() { read(); }
 
@@ -44,9 +45,23 @@ class Session : public std::enable_shared_from_this<Session> {
     }
     if (ec) return close();
     auto& req = parser_->get();
-    Request request{std::string(req.method_string()), std::string(req.target()), req.body()};
-    Answer answer = server_.handle(request);
-    respond(static_cast<http::status>(answer.status), std::move(answer.body), req.keep_alive());
+    Request request{std::string(req.method_string()), std::string(req.target()),
+                    std::move(req.body())};
+    bool keepAlive = req.keep_alive();
+    if (!server_.mayWaitForDisk(request.target)) {
+      Answer answer = server_.handle(request);
+      respond(static_cast<http::status>(answer.status), std::move(answer.body), keepAlive);
+      return;
+    }
+    // A save waits for the disk: it runs on the handler pool, not on the event loop, and the
+    // answer is written back from the connection's own loop.
+    asio::post(handlers_, [self = shared_from_this(), request = std::move(request), keepAlive] {
+      Answer answer = self->server_.handle(request);
+      asio::post(self->stream_.get_executor(), [self, answer = std::move(answer),
+                                                keepAlive]() mutable {
+        self->respond(static_cast<http::status>(answer.status), std::move(answer.body), keepAlive);
+      });
+    });
   }
 
   void respond(http::status status, std::string body, bool keepAlive) {
@@ -75,6 +90,7 @@ class Session : public std::enable_shared_from_this<Session> {
   std::optional<http::request_parser<http::string_body>> parser_;
   GameServer& server_;
   const ServerConfig& config_;
+  asio::thread_pool& handlers_;
 };
 
 }  // namespace
@@ -84,7 +100,8 @@ class Session : public std::enable_shared_from_this<Session> {
 struct HttpFront::Impl {
   using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
-  Impl(GameServer& s, const ServerConfig& c) : server(s), config(c) {
+  Impl(GameServer& s, const ServerConfig& c)
+      : server(s), config(c), handlers(static_cast<std::size_t>(c.handlerThreads)) {
     for (int i = 0; i < c.threads; ++i) {
       loops.push_back(std::make_unique<asio::io_context>(1));
       guards.emplace_back(loops.back()->get_executor());
@@ -100,7 +117,7 @@ struct HttpFront::Impl {
         if (!acceptor->is_open() || ec == asio::error::operation_aborted) return;
       } else {
         socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<Session>(std::move(socket), server, config)->start();
+        std::make_shared<Session>(std::move(socket), server, config, handlers)->start();
       }
       accept();
     });
@@ -112,6 +129,7 @@ struct HttpFront::Impl {
   std::vector<Guard> guards;
   std::optional<tcp::acceptor> acceptor;
   std::size_t next = 0;
+  asio::thread_pool handlers;
 };
 
 HttpFront::HttpFront(GameServer& server, const ServerConfig& config)
@@ -149,6 +167,7 @@ void HttpFront::run() {
 
 void HttpFront::stop() {
   for (auto& loop : impl_->loops) loop->stop();
+  impl_->handlers.stop();
 }
 
 }  // namespace gameserver

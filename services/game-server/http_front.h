@@ -2,8 +2,8 @@
 // at a time with a size limit and a deadline, hands it to GameServer::handle and writes the
 // answer as text/plain, keeping the connection open when the client asks for it. A request
 // over the limit is answered 413 and the connection closed; a client that does not deliver a
-// whole request within the deadline is disconnected. The accept loop and the sessions run on
-// a pool of threads.
+// whole request within the deadline is disconnected. Connections run on a few event loops;
+// the handler runs on a separate pool, since a save waits for its commit to reach the disk.
 #pragma once
 
 #include <memory>

@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
 #include <mutex>
 #include <stdexcept>
@@ -581,13 +582,70 @@ class SqliteStorage final : public Storage {
     });
   }
 
+  // Group commit: concurrent writes are gathered into one transaction with one sync to disk.
+  // Each write runs inside its own savepoint, so a write that refuses or fails leaves the
+  // others intact; every caller returns only after the commit that holds its work.
   bool write(const std::function<bool(StorageSession&)>& work) override {
-    return writer_.transaction("BEGIN IMMEDIATE", [&](SqliteSession& s) { return work(s); });
+    PendingWrite item{&work};
+    std::unique_lock lock(queueMutex_);
+    queue_.push_back(&item);
+    while (!item.done) {
+      if (leading_) {
+        queueDone_.wait(lock);
+        continue;
+      }
+      leading_ = true;
+      while (!queue_.empty()) {
+        std::vector<PendingWrite*> batch;
+        batch.swap(queue_);
+        lock.unlock();
+        commitBatch(batch);
+        lock.lock();
+        for (auto* w : batch) w->done = true;
+        queueDone_.notify_all();
+      }
+      leading_ = false;
+    }
+    return item.ok;
   }
 
  private:
+  struct PendingWrite {
+    const std::function<bool(StorageSession&)>* work;
+    bool done = false;
+    bool ok = false;
+  };
+
+  void commitBatch(const std::vector<PendingWrite*>& batch) {
+    std::lock_guard lock(writer_.mutex);
+    auto& session = *writer_.session;
+    try {
+      session.run("BEGIN IMMEDIATE");
+      for (auto* w : batch) {
+        session.run("SAVEPOINT one_write");
+        try {
+          w->ok = (*w->work)(session);
+        } catch (const std::exception& e) {
+          spdlog::error("storage: {}", e.what());
+          w->ok = false;
+        }
+        if (!w->ok) session.run("ROLLBACK TO one_write");
+        session.run("RELEASE one_write");
+      }
+      session.run("COMMIT");
+    } catch (const SqliteError& e) {
+      spdlog::error("storage: {}", e.what());
+      sqlite3_exec(writer_.db, "ROLLBACK", nullptr, nullptr, nullptr);
+      for (auto* w : batch) w->ok = false;
+    }
+  }
+
   Connection writer_;
   std::vector<std::unique_ptr<Connection>> readers_;
+  std::mutex queueMutex_;
+  std::condition_variable queueDone_;
+  std::vector<PendingWrite*> queue_;
+  bool leading_ = false;
 };
 
 }  // namespace
