@@ -41,7 +41,7 @@ function(quorlin_test name dir)
     QUORLIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORLIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_compile_options_quorlin(${name})
   include(GoogleTest)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QUORLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 
