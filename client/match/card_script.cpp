@@ -214,9 +214,11 @@ void CardScript::applyLifeChange(std::int32_t delta) {
   engine::log::info("{} {}", delta <= 0 ? "Cursed" : "Healed", delta);
   if (card.life >= 1) {
     card.life += delta;
-    if (card.life >= 10) card.life = 0;  // healed past 9: the card becomes unlimited
-    // A curse never removes a card: it leaves at least one turn.
-    if (card.life <= 0) card.life = 1;
+    if (card.life >= 10) {
+      card.life = 0;  // healed past 9: the card becomes unlimited
+    } else if (card.life <= 0) {
+      card.life = 1;  // a curse never removes a card: it leaves at least one turn
+    }
   } else if (delta < 0) {
     // An unlimited card that is cursed starts counting down from 10 less the curse, and
     // like any other curse this leaves at least one turn.
@@ -261,7 +263,6 @@ void CardScript::RemoveOneLife() {
 void CardScript::eatedCard() {
   isPlayer = !isPlayer;
   engine::Node& self = node();
-  if (engine::Node* slot = slotNode()) slot->setAsLastSibling();
   // The flip: the card turns edge-on and back.
   engine::ui::tweens().kill(self);
   self.rect().scale = {0.05f, 1};

@@ -59,3 +59,53 @@ struct MatchFixture {
 };
 
 }  // namespace quorlin::testing
+
+#include "client/match/card_script.h"
+#include "engine/scene/node.h"
+
+namespace quorlin::testing {
+
+inline Card makeCard(std::array<std::int32_t, 4> stats, std::vector<Skill> skills = {},
+                     std::int32_t life = 0, std::int32_t id = 0) {
+  Card c;
+  c.id = id;
+  c.name = "Test card";
+  c.stats = stats;
+  c.skills = std::move(skills);
+  c.life = life;
+  return c;
+}
+
+// A match screen that idles (an online match with no room: nobody plays), so tests can set
+// the board up by hand and resolve single placements.
+struct BoardFixture : MatchFixture {
+  GameScript* game = nullptr;
+  BoardFixture() {
+    GameModeScript::isMultiplayer = true;
+    scenes.loadNow("Game");
+    game = GameScript::instance();
+    game->waterZone = game->waterZone1 = game->fireZone = game->fireZone1 = 0;
+    // Past the last phase: a resolution's next phase does nothing, no turn starts.
+    game->turnPhase = 10;
+  }
+  // A card view of `card` standing on `slot`, owned by the player or the opponent.
+  CardScript& put(int slot, Card card, bool player) {
+    engine::Node& view = engine::instantiate("CardPrefab", *game->slot(slot));
+    auto& script = *view.getComponent<CardScript>();
+    script.setCard(std::move(card));
+    script.isPlayer = player;
+    script.position = slot;
+    return script;
+  }
+  // Puts the card on the slot and runs its resolution to the end.
+  CardScript& play(int slot, Card card, bool player) {
+    CardScript& c = put(slot, std::move(card), player);
+    game->CheckPlayedCard(c.card, slot);
+    runUntil([&] { return !game->resolving; });
+    app.advance(0.2);  // the recount that closes the resolution
+    return c;
+  }
+  bool owner(int slot) { return game->cardOnSlot(slot)->isPlayer; }
+};
+
+}  // namespace quorlin::testing
