@@ -45,6 +45,7 @@ std::string validateConfig(const ServerConfig& c) {
     return "protocol.key_lifetime_seconds must be 1..120";
   if (c.worlds < 1 || c.worlds > 100) return "game.worlds must be 1..100";
   if (c.seasonDays < 1) return "game.season_days must be at least 1";
+  if (c.initialBots < 0 || c.initialBots > 10000) return "game.initial_bots must be 0..10000";
   static const std::set<std::string> levels = {"trace", "debug", "info", "warn", "error", "off"};
   if (!levels.count(c.logLevel)) return "log.level must be trace, debug, info, warn, error or off";
   return "";
@@ -87,7 +88,8 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
             read(table, "game", "season_epoch", c.seasonEpoch, seen, error) &&
             read(table, "game", "season_days", c.seasonDays, seen, error) &&
             read(table, "game", "season_reset_cap", c.seasonResetCap, seen, error) &&
-            read(table, "game", "deal_epoch", c.dealEpoch, seen, error);
+            read(table, "game", "deal_epoch", c.dealEpoch, seen, error) &&
+            read(table, "game", "initial_bots", c.initialBots, seen, error);
   if (!ok) return std::nullopt;
   c.requestLimitBytes = static_cast<std::size_t>(std::max<std::int64_t>(requestLimit, 0));
   c.maxOutstandingKeys = static_cast<std::size_t>(std::max<std::int64_t>(maxKeys, 1));

@@ -48,6 +48,7 @@ struct ServerConfig {
   int seasonDays = 30;
   int seasonResetCap = 2000;            // a new season lowers ratings above the cap halfway to it
   std::int64_t dealEpoch = 1767225600;  // daily deal days count from here
+  int initialBots = 30;  // bot players created when a server starts with none (0: never)
 };
 
 // Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.

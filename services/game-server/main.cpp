@@ -19,6 +19,13 @@ namespace {
 using namespace gameserver;
 
 int serve(GameServer& server, const ServerConfig& config) {
+  // A fresh server gets bot players, so that ranked play finds an enemy from the start.
+  std::int32_t bots = -1;
+  server.storage().read([&](StorageSession& s) { bots = s.countProfiles(true); });
+  if (bots == 0 && config.initialBots > 0) {
+    bool ok = false;
+    spdlog::info("{}", seedBots(server, config.initialBots, 1, ok));
+  }
   HttpFront front(server, config);
   std::string error;
   if (!front.listen(&error)) {
