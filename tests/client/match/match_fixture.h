@@ -45,6 +45,7 @@ struct MatchFixture {
     prefs.setString("Deck0", "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42");
     StartTraining(difficulty);
     scenes.loadNow("Game");
+    app.runFrame();  // the screen starts on its first frame
     return *GameScript::instance();
   }
 
@@ -83,6 +84,7 @@ struct BoardFixture : MatchFixture {
   BoardFixture() {
     GameModeScript::isMultiplayer = true;
     scenes.loadNow("Game");
+    app.runFrame();
     game = GameScript::instance();
     game->waterZone = game->waterZone1 = game->fireZone = game->fireZone1 = 0;
     // Past the last phase: a resolution's next phase does nothing, no turn starts.
