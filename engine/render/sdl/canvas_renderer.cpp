@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
@@ -78,7 +79,9 @@ CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, SpritePainter& painter)
   updateView();
 }
 
-CanvasRenderer::~CanvasRenderer() = default;
+CanvasRenderer::~CanvasRenderer() {
+  if (target_) SDL_DestroyTexture(target_);
+}
 
 void CanvasRenderer::updateView() {
   int w = 0, h = 0;
@@ -86,55 +89,192 @@ void CanvasRenderer::updateView() {
   view_ = CanvasView::fit(w, h);
 }
 
-void CanvasRenderer::drawFrame(SceneManager* scenes, double time) {
-  time_ = time;
+bool CanvasRenderer::drawFrame(SceneManager* scenes, Node* overlay, bool incremental) {
   updateView();
   counts_ = {};
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
-  SDL_SetRenderDrawColor(renderer_, barColour.r, barColour.g, barColour.b, 255);
-  SDL_RenderClear(renderer_);
-  SDL_Rect canvas{static_cast<int>(std::lround(view_.offsetX)),
-                  static_cast<int>(std::lround(view_.offsetY)),
-                  static_cast<int>(std::lround(CanvasView::canvasWidth * view_.scale)),
-                  static_cast<int>(std::lround(CanvasView::canvasHeight * view_.scale))};
-  SDL_SetRenderDrawColor(renderer_, canvasColour.r, canvasColour.g, canvasColour.b, 255);
-  SDL_RenderFillRect(renderer_, &canvas);
+  commands_.clear();
+  vertices_.clear();
+  indices_.clear();
+  clips_.clear();
+  // Nothing is drawn in the bars: the canvas is the outermost clip.
+  clip_ = pushClip({static_cast<int>(std::lround(view_.offsetX)),
+                    static_cast<int>(std::lround(view_.offsetY)),
+                    static_cast<int>(std::lround(CanvasView::canvasWidth * view_.scale)),
+                    static_cast<int>(std::lround(CanvasView::canvasHeight * view_.scale))});
   if (scenes) {
-    if (Scene* active = scenes->active()) drawTree(active->root());
-    drawTree(scenes->persistentRoot());
+    if (Scene* active = scenes->active()) recordTree(active->root());
+    recordTree(scenes->persistentRoot());
   }
-  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (overlay) recordTree(*overlay);
   texts_.endFrame();
+  const SDL_Rect whole{0, 0, view_.outputWidth, view_.outputHeight};
+  if (!incremental) {
+    execute(whole);
+    return true;
+  }
+  SDL_Rect damage = whole;
+  if (!ensureTarget() || fullRedraw_) {
+    fullRedraw_ = false;
+  } else {
+    damage = damageSinceLastFrame();
+    if (SDL_RectEmpty(&damage)) return false;
+  }
+  if (target_) SDL_SetRenderTarget(renderer_, target_);
+  execute(damage);
+  if (target_) {
+    SDL_SetRenderTarget(renderer_, nullptr);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+  }
+  std::swap(commands_, lastCommands_);
+  std::swap(vertices_, lastVertices_);
+  std::swap(indices_, lastIndices_);
+  std::swap(clips_, lastClips_);
+  return true;
 }
 
-void CanvasRenderer::drawTree(Node& root) {
-  updateView();
-  // Nothing is drawn in the bars: the canvas is the outermost clip.
-  clip_ = SDL_Rect{static_cast<int>(std::lround(view_.offsetX)),
-                   static_cast<int>(std::lround(view_.offsetY)),
-                   static_cast<int>(std::lround(CanvasView::canvasWidth * view_.scale)),
-                   static_cast<int>(std::lround(CanvasView::canvasHeight * view_.scale))};
-  SDL_RenderSetClipRect(renderer_, &*clip_);
+bool CanvasRenderer::ensureTarget() {
+  int w = 0, h = 0;
+  if (target_) SDL_QueryTexture(target_, nullptr, nullptr, &w, &h);
+  if (target_ && w == view_.outputWidth && h == view_.outputHeight) return true;
+  if (target_) SDL_DestroyTexture(target_);
+  target_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                              std::max(1, view_.outputWidth), std::max(1, view_.outputHeight));
+  // Without render targets every frame is drawn whole, straight to the window.
+  if (target_) SDL_SetTextureBlendMode(target_, SDL_BLENDMODE_NONE);
+  return false;
+}
+
+namespace {
+
+bool same(const SDL_Rect& a, const SDL_Rect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool same(const SDL_Color& a, const SDL_Color& b) {
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+bool same(const SDL_FRect& a, const SDL_FRect& b) {
+  return a.x == b.x && a.y == b.y && a.w == b.w && a.h == b.h;
+}
+bool same(const SDL_Vertex& a, const SDL_Vertex& b) {
+  return a.position.x == b.position.x && a.position.y == b.position.y && same(a.color, b.color) &&
+         a.tex_coord.x == b.tex_coord.x && a.tex_coord.y == b.tex_coord.y;
+}
+
+SDL_Rect unite(const SDL_Rect& a, const SDL_Rect& b) {
+  if (SDL_RectEmpty(&a)) return b;
+  if (SDL_RectEmpty(&b)) return a;
+  SDL_Rect r;
+  SDL_UnionRect(&a, &b, &r);
+  return r;
+}
+
+}  // namespace
+
+SDL_Rect CanvasRenderer::bounds(const Command& c, const std::vector<SDL_Rect>& clips,
+                                const std::vector<SDL_Vertex>& vertices) {
+  float minX = c.dst.x, minY = c.dst.y, maxX = c.dst.x + c.dst.w, maxY = c.dst.y + c.dst.h;
+  if (c.geometry) {
+    minX = minY = 1e9f;
+    maxX = maxY = -1e9f;
+    for (int i = c.firstVertex; i < c.firstVertex + c.vertexCount; ++i) {
+      minX = std::min(minX, vertices[i].position.x), maxX = std::max(maxX, vertices[i].position.x);
+      minY = std::min(minY, vertices[i].position.y), maxY = std::max(maxY, vertices[i].position.y);
+    }
+  }
+  // One pixel of margin for filtering at the edges.
+  SDL_Rect r{static_cast<int>(std::floor(minX)) - 1, static_cast<int>(std::floor(minY)) - 1,
+             static_cast<int>(std::ceil(maxX) - std::floor(minX)) + 2,
+             static_cast<int>(std::ceil(maxY) - std::floor(minY)) + 2};
+  return intersect(r, clips[c.clip]);
+}
+
+bool CanvasRenderer::sameCommand(std::size_t i) const {
+  const Command &a = commands_[i], &b = lastCommands_[i];
+  if (a.texture != b.texture || !same(a.colour, b.colour) || a.blend != b.blend ||
+      a.geometry != b.geometry || !same(clips_[a.clip], lastClips_[b.clip]))
+    return false;
+  if (!a.geometry) return same(a.src, b.src) && same(a.dst, b.dst);
+  if (a.vertexCount != b.vertexCount || a.indexCount != b.indexCount) return false;
+  for (int k = 0; k < a.vertexCount; ++k)
+    if (!same(vertices_[a.firstVertex + k], lastVertices_[b.firstVertex + k])) return false;
+  for (int k = 0; k < a.indexCount; ++k)
+    if (indices_[a.firstIndex + k] != lastIndices_[b.firstIndex + k]) return false;
+  return true;
+}
+
+SDL_Rect CanvasRenderer::damageSinceLastFrame() const {
+  // A pixel can change only where a command differs from the one at the same place in the
+  // last frame's list: the union of both commands' bounds.
+  SDL_Rect damage{0, 0, 0, 0};
+  const std::size_t common = std::min(commands_.size(), lastCommands_.size());
+  for (std::size_t i = 0; i < common; ++i)
+    if (!sameCommand(i)) {
+      damage = unite(damage, bounds(commands_[i], clips_, vertices_));
+      damage = unite(damage, bounds(lastCommands_[i], lastClips_, lastVertices_));
+    }
+  for (std::size_t i = common; i < commands_.size(); ++i)
+    damage = unite(damage, bounds(commands_[i], clips_, vertices_));
+  for (std::size_t i = common; i < lastCommands_.size(); ++i)
+    damage = unite(damage, bounds(lastCommands_[i], lastClips_, lastVertices_));
+  return damage;
+}
+
+void CanvasRenderer::execute(const SDL_Rect& area) {
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+  SDL_RenderSetClipRect(renderer_, &area);
+  SDL_SetRenderDrawColor(renderer_, barColour.r, barColour.g, barColour.b, 255);
+  SDL_RenderFillRect(renderer_, &area);
+  const SDL_Rect canvas = intersect(clips_.front(), area);
+  SDL_SetRenderDrawColor(renderer_, canvasColour.r, canvasColour.g, canvasColour.b, 255);
+  SDL_RenderFillRect(renderer_, &canvas);
+  int clip = -1;
+  for (const Command& c : commands_) {
+    const SDL_Rect box = intersect(bounds(c, clips_, vertices_), area);
+    if (SDL_RectEmpty(&box)) continue;
+    if (c.clip != clip) {
+      clip = c.clip;
+      const SDL_Rect r = intersect(clips_[clip], area);
+      SDL_RenderSetClipRect(renderer_, &r);
+    }
+    SDL_SetTextureBlendMode(c.texture, c.blend);
+    if (c.geometry) {
+      SDL_RenderGeometry(renderer_, c.texture, &vertices_[c.firstVertex], c.vertexCount,
+                         &indices_[c.firstIndex], c.indexCount);
+    } else {
+      SDL_SetTextureColorMod(c.texture, c.colour.r, c.colour.g, c.colour.b);
+      SDL_SetTextureAlphaMod(c.texture, c.colour.a);
+      SDL_RenderCopyF(renderer_, c.texture, &c.src, &c.dst);
+    }
+  }
+  SDL_RenderSetClipRect(renderer_, nullptr);
+}
+
+int CanvasRenderer::pushClip(const SDL_Rect& rect) {
+  clips_.push_back(rect);
+  return static_cast<int>(clips_.size()) - 1;
+}
+
+void CanvasRenderer::recordTree(Node& root) {
   float alpha = 1;
   for (const Node* n = root.parent(); n; n = n->parent())
     if (auto* g = n->getComponent<ui::CanvasGroup>(); g && g->enabled()) alpha *= g->alpha;
-  if (root.activeInHierarchy()) drawNode(root, alpha);
+  if (root.activeInHierarchy()) recordNode(root, alpha);
 }
 
-void CanvasRenderer::drawNode(Node& node, float alpha) {
+void CanvasRenderer::recordNode(Node& node, float alpha) {
   if (!node.activeSelf()) return;
   if (auto* group = node.getComponent<ui::CanvasGroup>(); group && group->enabled())
     alpha = group->ignoreParentGroups ? group->alpha : alpha * group->alpha;
   if (alpha <= 0.001f) return;
   if (auto* image = node.getComponent<ui::Image>(); image && image->enabled())
-    drawImage(node, *image, alpha);
+    recordImage(node, *image, alpha);
   if (auto* text = node.getComponent<ui::Text>(); text && text->enabled())
-    drawText(node, *text, alpha);
+    recordText(node, *text, alpha);
   if (node.childCount() == 0) return;
   auto* scroll = node.getComponent<ui::ScrollView>();
   const bool clips = scroll && scroll->enabled() && scroll->clip;
-  const std::optional<SDL_Rect> outer = clip_;
+  const int outer = clip_;
   if (clips) {
     Vec2 size = node.size();
     float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
@@ -146,19 +286,15 @@ void CanvasRenderer::drawNode(Node& node, float alpha) {
     SDL_Rect r{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
                static_cast<int>(std::ceil(maxX) - std::floor(minX)),
                static_cast<int>(std::ceil(maxY) - std::floor(minY))};
-    clip_ = outer ? intersect(*outer, r) : r;
-    SDL_RenderSetClipRect(renderer_, &*clip_);
+    clip_ = pushClip(intersect(clips_[outer], r));
   }
-  // Children may be destroyed by nothing during drawing; iterate by index all the same.
-  for (std::size_t i = 0; i < node.childCount(); ++i) drawNode(*node.child(i), alpha);
-  if (clips) {
-    clip_ = outer;
-    SDL_RenderSetClipRect(renderer_, outer ? &*outer : nullptr);
-  }
+  for (std::size_t i = 0; i < node.childCount(); ++i) recordNode(*node.child(i), alpha);
+  clip_ = outer;
 }
 
-void CanvasRenderer::drawQuad(SDL_Texture* texture, const Node& node, float x0, float y0, float x1,
-                              float y1, float u0, float v0, float u1, float v1, SDL_Color colour) {
+void CanvasRenderer::quad(SDL_Texture* texture, const Node& node, float x0, float y0, float x1,
+                          float y1, float u0, float v0, float u1, float v1, SDL_Color colour,
+                          SDL_BlendMode blend) {
   if (x1 <= x0 || y1 <= y0) return;
   // Corners: top-left, top-right, bottom-right, bottom-left (rect y grows upwards).
   Vec2 tl = view_.toScreen(ui::rectToCanvas(node, {x0, y1}));
@@ -166,41 +302,48 @@ void CanvasRenderer::drawQuad(SDL_Texture* texture, const Node& node, float x0, 
   Vec2 br = view_.toScreen(ui::rectToCanvas(node, {x1, y0}));
   Vec2 bl = view_.toScreen(ui::rectToCanvas(node, {x0, y0}));
   if (std::isnan(tl.x) || std::isnan(br.x)) return;
+  Command c{texture, colour, blend, clip_, false, {}, {}, 0, 0, 0, 0};
   const bool axisAligned =
       std::abs(tl.y - tr.y) < 0.01f && std::abs(tl.x - bl.x) < 0.01f && tr.x > tl.x && bl.y > tl.y;
   if (axisAligned) {
     // The fast path: a plain scaled copy.
-    SDL_SetTextureColorMod(texture, colour.r, colour.g, colour.b);
-    SDL_SetTextureAlphaMod(texture, colour.a);
-    SDL_Rect src{static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
-                 std::max(1, static_cast<int>(std::lround(u1 - u0))),
-                 std::max(1, static_cast<int>(std::lround(v1 - v0)))};
-    SDL_FRect dst{tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
-    SDL_RenderCopyF(renderer_, texture, &src, &dst);
+    c.src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
+             std::max(1, static_cast<int>(std::lround(u1 - u0))),
+             std::max(1, static_cast<int>(std::lround(v1 - v0)))};
+    c.dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
+    if (std::abs(c.dst.w - c.src.w) < 0.5f && std::abs(c.dst.h - c.src.h) < 0.5f) {
+      // Shown at its own size (texts): whole pixels, so software renderers copy without
+      // scaling, and the picture stays sharp.
+      c.dst = {std::round(tl.x), std::round(tl.y), float(c.src.w), float(c.src.h)};
+    }
+    commands_.push_back(c);
     return;
   }
   int tw = 1, th = 1;
   SDL_QueryTexture(texture, nullptr, nullptr, &tw, &th);
-  auto vertex = [&](Vec2 p, float u, float v) {
-    return SDL_Vertex{{p.x, p.y}, colour, {u / tw, v / th}};
-  };
-  SDL_Vertex vertices[4] = {vertex(tl, u0, v0), vertex(tr, u1, v0), vertex(br, u1, v1),
-                            vertex(bl, u0, v1)};
-  const int indices[6] = {0, 1, 2, 0, 2, 3};
-  SDL_RenderGeometry(renderer_, texture, vertices, 4, indices, 6);
+  c.geometry = true;
+  c.firstVertex = static_cast<int>(vertices_.size());
+  c.vertexCount = 4;
+  c.firstIndex = static_cast<int>(indices_.size());
+  c.indexCount = 6;
+  for (auto [p, u, v] : {std::tuple{tl, u0, v0}, {tr, u1, v0}, {br, u1, v1}, {bl, u0, v1}})
+    vertices_.push_back({{p.x, p.y}, colour, {u / tw, v / th}});
+  indices_.insert(indices_.end(), {0, 1, 2, 0, 2, 3});
+  commands_.push_back(c);
 }
 
-void CanvasRenderer::drawRadial(SDL_Texture* texture, const Node& node, float x0, float y0,
-                                float x1, float y1, float amount, SDL_Color colour) {
+void CanvasRenderer::radial(SDL_Texture* texture, const Node& node, float x0, float y0, float x1,
+                            float y1, float amount, SDL_Color colour) {
   // A fan from the centre, clockwise from the top, in steps of at most 10 degrees.
   const int steps = std::max(1, static_cast<int>(std::ceil(amount * 36)));
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
-  std::vector<SDL_Vertex> vertices;
-  std::vector<int> indices;
+  Command c{texture, colour, SDL_BLENDMODE_BLEND, clip_, true, {}, {}, 0, 0, 0, 0};
+  c.firstVertex = static_cast<int>(vertices_.size());
+  c.firstIndex = static_cast<int>(indices_.size());
   auto add = [&](float x, float y) {
     Vec2 s = view_.toScreen(ui::rectToCanvas(node, {x, y}));
     float u = (x - x0) / (x1 - x0), v = 1 - (y - y0) / (y1 - y0);
-    vertices.push_back({{s.x, s.y}, colour, {u, v}});
+    vertices_.push_back({{s.x, s.y}, colour, {u, v}});
   };
   add(cx, cy);
   for (int i = 0; i <= steps; ++i) {
@@ -209,13 +352,14 @@ void CanvasRenderer::drawRadial(SDL_Texture* texture, const Node& node, float x0
     // Directions are pushed out to the rect's edge so the corners fill too.
     float k = 1 / std::max(std::abs(dx), std::abs(dy));
     add(cx + dx * k * rx, cy + dy * k * ry);
-    if (i > 0) indices.insert(indices.end(), {0, i, i + 1});
+    if (i > 0) indices_.insert(indices_.end(), {0, i, i + 1});
   }
-  SDL_RenderGeometry(renderer_, texture, vertices.data(), static_cast<int>(vertices.size()),
-                     indices.data(), static_cast<int>(indices.size()));
+  c.vertexCount = static_cast<int>(vertices_.size()) - c.firstVertex;
+  c.indexCount = static_cast<int>(indices_.size()) - c.firstIndex;
+  commands_.push_back(c);
 }
 
-void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) {
+void CanvasRenderer::recordImage(Node& node, const ui::Image& image, float alpha) {
   SDL_Color colour = toSdl(nodeTint(node), alpha);
   if (colour.a == 0) return;
   const SpriteTextures::Entry& e = textures_.get(image.sprite.empty() ? "white" : image.sprite);
@@ -232,7 +376,7 @@ void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) 
   const float amount = image.fillAmount();
   if (amount <= 0) return;
   if (amount < 1 && image.fillMethod == ui::FillMethod::radial) {
-    drawRadial(e.texture, node, x0, y0, x1, y1, amount, colour);
+    radial(e.texture, node, x0, y0, x1, y1, amount, colour);
     return;
   }
   float u0 = 0, v0 = 0, u1 = sw, v1 = sh;
@@ -245,16 +389,11 @@ void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) 
   }
   const float slice = e.sprite->slice;
   if (slice <= 0 || amount < 1) {
-    drawQuad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
-    if (image.material == "golden") {
-      // The foil look: the same sprite added over itself with a slow pulse, so gold glints.
-      const float pulse = 0.5f + 0.5f * std::sin(static_cast<float>(time_) * 2.4f);
-      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_ADD);
-      drawQuad(
-          e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1,
-          {colour.r, colour.g, colour.b, static_cast<Uint8>(colour.a * (0.1f + 0.3f * pulse))});
-      SDL_SetTextureBlendMode(e.texture, SDL_BLENDMODE_BLEND);
-    }
+    quad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
+    if (image.material == "golden")
+      // The foil look: the same sprite added over itself, so the gold glints.
+      quad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1,
+           {colour.r, colour.g, colour.b, static_cast<Uint8>(colour.a * 0.3f)}, SDL_BLENDMODE_ADD);
     return;
   }
   // Nine slices: corners keep their size (shrunk when the rect is smaller than two corners).
@@ -263,11 +402,11 @@ void CanvasRenderer::drawImage(Node& node, const ui::Image& image, float alpha) 
   const float us[4] = {0, slice, sw - slice, sw}, vs[4] = {0, slice, sh - slice, sh};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
-      drawQuad(e.texture, node, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row],
-               us[col + 1], vs[row + 1], colour);
+      quad(e.texture, node, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row],
+           us[col + 1], vs[row + 1], colour);
 }
 
-void CanvasRenderer::drawText(Node& node, const ui::Text& text, float alpha) {
+void CanvasRenderer::recordText(Node& node, const ui::Text& text, float alpha) {
   if (text.text.empty()) return;
   SDL_Color colour = toSdl(nodeTint(node), alpha);
   if (colour.a == 0) return;
@@ -308,10 +447,10 @@ void CanvasRenderer::drawText(Node& node, const ui::Text& text, float alpha) {
     // Light text gets a soft drop shadow so it reads on any background.
     const float drop = std::max(2.f, text.fontSize * 0.06f);
     const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(colour.a * 0.55f)};
-    drawQuad(block->texture, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0, v0,
-             u1, v1, shadow);
+    quad(block->texture, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0, v0, u1,
+         v1, shadow);
   }
-  drawQuad(block->texture, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
+  quad(block->texture, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
 }
 
 }  // namespace engine

@@ -32,14 +32,13 @@ OffscreenRenderer::~OffscreenRenderer() {
   SDL_FreeSurface(surface_);
 }
 
-void OffscreenRenderer::render(SceneManager* scenes) {
-  canvas_->drawFrame(scenes);
+void OffscreenRenderer::render(SceneManager* scenes, bool incremental) {
+  canvas_->drawFrame(scenes, nullptr, incremental);
   SDL_RenderPresent(renderer_);
 }
 
 void OffscreenRenderer::renderTree(Node& root) {
-  canvas_->drawFrame(nullptr);
-  canvas_->drawTree(root);
+  canvas_->drawFrame(nullptr, &root);
   SDL_RenderPresent(renderer_);
 }
 

@@ -23,8 +23,9 @@ class OffscreenRenderer {
   OffscreenRenderer(const OffscreenRenderer&) = delete;
   OffscreenRenderer& operator=(const OffscreenRenderer&) = delete;
 
-  // Draws a whole frame of the scenes (the background only when `scenes` is null).
-  void render(SceneManager* scenes);
+  // Draws a frame of the scenes (the background only when `scenes` is null): whole, or
+  // `incremental`ly as the window does (only what changed since the last incremental frame).
+  void render(SceneManager* scenes, bool incremental = false);
   // Clears to the background and draws one tree.
   void renderTree(Node& root);
 

@@ -3,7 +3,6 @@
 #include <cmath>
 
 #include "engine/core/app.h"
-#include "engine/render/sdl/canvas_renderer.h"
 #include "engine/scene/node.h"
 #include "engine/services/rewarded_video.h"
 #include "engine/ui/image.h"
@@ -70,7 +69,7 @@ PlatformOverlay::PlatformOverlay() : root_(std::make_unique<Node>("PlatformOverl
 
 PlatformOverlay::~PlatformOverlay() = default;
 
-void PlatformOverlay::draw(App& app, CanvasRenderer& canvas) {
+Node* PlatformOverlay::prepare(App& app) {
   if (auto* notices = app.find<LocalNotifications>())
     for (LocalNotification& n : notices->takeDue()) banners_.push_back(std::move(n));
   if (!banners_.empty() && bannerSince_ >= 0 && app.time() - bannerSince_ >= bannerSeconds) {
@@ -89,7 +88,7 @@ void PlatformOverlay::draw(App& app, CanvasRenderer& canvas) {
   if (playing)
     textOf(*video_->find("Panel"), "Seconds").text =
         std::to_string(static_cast<int>(std::ceil(video->remaining())));
-  if (playing || !banners_.empty()) canvas.drawTree(*root_);
+  return playing || !banners_.empty() ? root_.get() : nullptr;
 }
 
 bool PlatformOverlay::handleEvent(App& app, const SDL_Event& e, const CanvasView& view,

@@ -16,7 +16,6 @@
 namespace engine {
 
 class App;
-class CanvasRenderer;
 class Node;
 
 class PlatformOverlay {
@@ -26,8 +25,9 @@ class PlatformOverlay {
   PlatformOverlay(const PlatformOverlay&) = delete;
   PlatformOverlay& operator=(const PlatformOverlay&) = delete;
 
-  // Takes due notifications and draws what shows now.
-  void draw(App& app, CanvasRenderer& canvas);
+  // Takes due notifications and sets up what shows now: the overlay's tree to draw over the
+  // game, or nullptr when nothing shows.
+  Node* prepare(App& app);
   // True when the overlay took the event (the game does not see it).
   bool handleEvent(App& app, const SDL_Event& event, const CanvasView& view, float pixelRatio);
 

@@ -11,6 +11,7 @@
 #include "engine/render/sdl/platform_overlay.h"
 #include "engine/render/sdl/sdl_audio.h"
 #include "engine/render/sdl/window_input.h"
+#include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/audio.h"
 #include "engine/ui/event_system.h"
@@ -102,6 +103,10 @@ void Window::pollEvents() {
   const float ratio = ww > 0 ? static_cast<float>(view.outputWidth) / ww : 1.f;
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
+    // A window uncovered or resized shows what it last drew only after a new present.
+    if (e.type == SDL_WINDOWEVENT && (e.window.event == SDL_WINDOWEVENT_EXPOSED ||
+                                      e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED))
+      redrawNeeded_ = true;
     if (overlay_->handleEvent(*app_, e, view, ratio)) continue;
     handleWindowEvent(*app_, e, view, ratio);
   }
@@ -129,16 +134,21 @@ void Window::followAppRequests() {
 
 void Window::drawAndPresent() {
   if (app_->paused()) return;
-  canvas_->drawFrame(app_->find<SceneManager>(), app_->time());
-  overlay_->draw(*app_, *canvas_);
-  if (screenshotPending_ && app_->time() >= options_.screenshotAfter) {
+  Node* overlay = overlay_->prepare(*app_);
+  const bool shotDue = screenshotPending_ && app_->time() >= options_.screenshotAfter;
+  // A window uncovered or resized, and a screenshot, need a whole picture on the output.
+  if (redrawNeeded_ || shotDue) canvas_->invalidate();
+  redrawNeeded_ = false;
+  // Only what changed is drawn again; a still screen costs almost nothing.
+  const bool drawn = canvas_->drawFrame(app_->find<SceneManager>(), overlay, true);
+  if (shotDue) {
     screenshotPending_ = false;
     screenshotFailed_ = !screenshot(options_.screenshot);
     if (!screenshotFailed_)
       log::info("Window: screenshot written to {}", options_.screenshot.string());
     app_->quit();
   }
-  SDL_RenderPresent(renderer_);
+  if (drawn) SDL_RenderPresent(renderer_);
 }
 
 bool Window::screenshot(const std::filesystem::path& file) {

@@ -70,6 +70,7 @@ class Window {
   bool screensaverOff_ = false;
   bool textInputOn_ = false;
   bool screenshotPending_ = false;
+  bool redrawNeeded_ = true;
   bool screenshotFailed_ = false;
 };
 

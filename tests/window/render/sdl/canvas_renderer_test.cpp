@@ -4,6 +4,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -158,6 +160,28 @@ TEST_F(CanvasRendererTest, WideOutputsAreLetterboxed) {
   EXPECT_EQ(hex(wide.pixel(950, 270)), hex(bars));
   EXPECT_EQ(hex(wide.pixel(480, 270)), hex(rgba(255, 255, 255)));
   EXPECT_FLOAT_EQ(wide.canvas().view().scale, 540.f / 1920.f);
+}
+
+TEST_F(CanvasRendererTest, IncrementalFramesMatchWholeFrames) {
+  std::ifstream in(QUORLIN_SOURCE_DIR "/tests/window/layouts/demo.json");
+  fx.load(json::parse(in));
+  OffscreenRenderer whole{540, 960};
+  Node& card = fx.node("Canvas/CardEpic");
+  Node& label = fx.node("Canvas/ButtonPlay/Text");
+  for (int frame = 0; frame < 12; ++frame) {
+    card.rect().rotation = frame * 7.5f;
+    card.rect().position.x = frame * 9.f;
+    if (frame == 5) label.getComponent<ui::Text>()->text = "GO!";
+    if (frame == 8) fx.node("Canvas/Chests/Chest2").setActive(false);
+    out.render(&fx.f.scenes, true);
+  }
+  whole.render(&fx.f.scenes);
+  int differing = 0;
+  for (int y = 0; y < 960; ++y)
+    for (int x = 0; x < 540; ++x) differing += !near(out.pixel(x, y), whole.pixel(x, y), 8);
+  // SDL's software scaler samples a clipped part of a scaled sprite up to one source pixel
+  // off, so sharp edges inside redrawn areas may move by a pixel; nothing else may differ.
+  EXPECT_LT(differing, 540 * 960 / 100) << "pixels that differ from a whole redraw";
 }
 
 }  // namespace
