@@ -14,32 +14,6 @@
 namespace quorlin {
 namespace {
 
-struct ReaderState {
-  std::optional<CardCatalogue> catalogue;  // the loaded document
-  bool loadFailed = false;
-  std::string loadError;
-  // listCommon, listRare, listEpic: built on first draw of their rarity.
-  std::optional<std::vector<std::int32_t>> pools[3];
-};
-
-ReaderState& state() {
-  static ReaderState s;
-  return s;
-}
-
-bool install(CardCatalogue::ParseResult parsed, std::string_view source) {
-  ReaderState& s = state();
-  s = ReaderState{};
-  if (!parsed.catalogue) {
-    s.loadFailed = true;
-    s.loadError = std::string(source) + ": " + parsed.error;
-    engine::log::error("Card catalogue {}", s.loadError);
-    return false;
-  }
-  s.catalogue = std::move(parsed.catalogue);
-  return true;
-}
-
 struct FoilChance {
   std::int32_t odds;
   const char* type;
@@ -48,17 +22,28 @@ constexpr FoilChance kFoilChance[3] = {{10, "Comm"}, {15, "Rare"}, {20, "Epic"}}
 
 }  // namespace
 
+bool XmlReaderScript::install(CardCatalogue::ParseResult parsed, std::string_view source) {
+  reset();
+  if (!parsed.catalogue) {
+    loadFailed = true;
+    lastLoadError = std::string(source) + ": " + parsed.error;
+    engine::log::error("Card catalogue {}", lastLoadError);
+    return false;
+  }
+  xmldocument = std::move(parsed.catalogue);
+  return true;
+}
+
 bool XmlReaderScript::readDB() {
-  ReaderState& s = state();
-  if (s.catalogue) return true;
-  if (s.loadFailed) return false;
+  if (xmldocument) return true;
+  if (loadFailed) return false;
   engine::Resources* resources =
       engine::App::exists() ? engine::app().find<engine::Resources>() : nullptr;
   std::optional<std::string> text = resources ? resources->text("CardList") : std::nullopt;
   if (!text) {
-    s.loadFailed = true;
-    s.loadError = "the text resource \"CardList\" is not available";
-    engine::log::error("Card catalogue: {}", s.loadError);
+    loadFailed = true;
+    lastLoadError = "the text resource \"CardList\" is not available";
+    engine::log::error("Card catalogue: {}", lastLoadError);
     return false;
   }
   return install(CardCatalogue::parse(*text), "\"CardList\"");
@@ -80,16 +65,23 @@ bool XmlReaderScript::readDBFromFile(const std::filesystem::path& file) {
   return install(CardCatalogue::parse(text.str()), file.string());
 }
 
-bool XmlReaderScript::isLoaded() { return state().catalogue.has_value(); }
+bool XmlReaderScript::isLoaded() { return xmldocument.has_value(); }
 
-const std::string& XmlReaderScript::loadError() { return state().loadError; }
+const std::string& XmlReaderScript::loadError() { return lastLoadError; }
 
 const CardCatalogue* XmlReaderScript::catalogue() {
   readDB();
-  return state().catalogue ? &*state().catalogue : nullptr;
+  return xmldocument ? &*xmldocument : nullptr;
 }
 
-void XmlReaderScript::reset() { state() = ReaderState{}; }
+void XmlReaderScript::reset() {
+  xmldocument.reset();
+  listCommon.reset();
+  listRare.reset();
+  listEpic.reset();
+  loadFailed = false;
+  lastLoadError.clear();
+}
 
 std::optional<Card> XmlReaderScript::getCardFromID(std::string_view id) {
   std::optional<std::int32_t> value = engine::text::parseInt(id);
@@ -131,7 +123,9 @@ bool XmlReaderScript::isTreasureGoblinCard(std::int32_t id) {
 }
 
 const std::vector<std::int32_t>& XmlReaderScript::pool(std::int32_t rarity) {
-  std::optional<std::vector<std::int32_t>>& list = state().pools[rarity];
+  std::optional<std::vector<std::int32_t>>& list = rarity == kRarityCommon ? listCommon
+                                                   : rarity == kRarityRare ? listRare
+                                                                           : listEpic;
   if (!list) list = getCardList(rarity, 0);
   return *list;
 }

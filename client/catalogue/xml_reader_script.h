@@ -45,6 +45,14 @@ class XmlReaderScript {
   // Forgets the document and the pools.
   static void reset();
 
+  // The process-wide state. xmldocument: the loaded catalogue, empty until a load succeeds.
+  // listCommon, listRare, listEpic: the level-0 draw pools, empty until the first draw of
+  // their rarity, then kept for the life of the process (or until the next load or reset()).
+  static inline std::optional<CardCatalogue> xmldocument;
+  static inline std::optional<std::vector<std::int32_t>> listCommon;
+  static inline std::optional<std::vector<std::int32_t>> listRare;
+  static inline std::optional<std::vector<std::int32_t>> listEpic;
+
   // The card of a decimal id text: a base id, or base + 10000 for its foil copy (same values,
   // that id, isFoil true). Null when no card has that id, or when the text is not a decimal
   // integer. Every call returns a new record.
@@ -71,8 +79,13 @@ class XmlReaderScript {
   static std::vector<std::optional<Card>> getDeckFromString(std::string_view deck);
 
  private:
+  static bool install(CardCatalogue::ParseResult parsed, std::string_view source);
   static std::optional<Card> pickRandom(std::int32_t rarity, bool withFoilChance);
   static const std::vector<std::int32_t>& pool(std::int32_t rarity);
+
+  // A load failed: not retried until reset().
+  static inline bool loadFailed = false;
+  static inline std::string lastLoadError;
 };
 
 }  // namespace quorlin

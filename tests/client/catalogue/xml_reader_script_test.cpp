@@ -79,6 +79,21 @@ TEST_F(CatalogueTest, PoolsHoldExactlyTheirRarityAndLevelAscendingWithoutTheGobl
   EXPECT_EQ(std::count(rare.begin(), rare.end(), 543), 0);
 }
 
+TEST_F(CatalogueTest, DocumentAndPoolsAreHeldUntilFirstUse) {
+  EXPECT_FALSE(XmlReaderScript::xmldocument);
+  EXPECT_FALSE(XmlReaderScript::listCommon || XmlReaderScript::listRare ||
+               XmlReaderScript::listEpic);
+  ASSERT_TRUE(XmlReaderScript::pickRandomRareNG());
+  ASSERT_TRUE(XmlReaderScript::xmldocument);
+  EXPECT_EQ(XmlReaderScript::xmldocument->size(), 651u);
+  ASSERT_TRUE(XmlReaderScript::listRare);
+  EXPECT_EQ(*XmlReaderScript::listRare, XmlReaderScript::getCardList(kRarityRare, 0));
+  EXPECT_FALSE(XmlReaderScript::listCommon || XmlReaderScript::listEpic);
+  // A pool, once built, is what every later draw of its rarity uses.
+  XmlReaderScript::listEpic = std::vector<std::int32_t>{378};
+  for (int i = 0; i < 20; ++i) EXPECT_EQ(XmlReaderScript::pickRandomEpicNG()->id, 378);
+}
+
 TEST_F(CatalogueTest, PoolBuildingStopsAtTheFirstMissingId) {
   ASSERT_TRUE(XmlReaderScript::readDBFromText(
       documentOf({CardSpec{0}, CardSpec{1}, CardSpec{3}, CardSpec{4}})));
