@@ -74,7 +74,7 @@ T* needComponent(engine::Node& root, std::string_view name) {
 }  // namespace
 
 void GameScript::findReferences() {
-  engine::Node& root = node().root();
+  engine::Node& root = node();
   canvas = &root;
   board = need(root, "GamingBoard");
   PlayerHand = need(root, "Hand_Player");
@@ -114,7 +114,7 @@ void GameScript::findReferences() {
 }
 
 void GameScript::wireControls() {
-  engine::Node& root = node().root();
+  engine::Node& root = node();
   auto onClick = [&root](std::string_view path, std::function<void()> action) {
     if (engine::Node* n = root.find(path))
       if (auto* button = n->getComponent<engine::ui::Button>())
