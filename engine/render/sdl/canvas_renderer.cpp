@@ -76,6 +76,9 @@ int vertical(ui::TextAlign a) {
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, SpritePainter& painter)
     : renderer_(renderer), textures_(renderer, painter), texts_(renderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  softwareOutput_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
   updateView();
 }
 
@@ -124,7 +127,12 @@ bool CanvasRenderer::drawFrame(SceneManager* scenes, Node* overlay, bool increme
   if (target_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
-    SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    // A software output keeps its pixels between frames: only the redrawn part is copied.
+    // Other outputs forget theirs at every present and get the whole frame.
+    if (softwareOutput_)
+      SDL_RenderCopy(renderer_, target_, &damage, &damage);
+    else
+      SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
   }
   std::swap(commands_, lastCommands_);
   std::swap(vertices_, lastVertices_);

@@ -112,6 +112,7 @@ class CanvasRenderer {
   std::vector<int> lastIndices_;
   SDL_Texture* target_ = nullptr;
   bool fullRedraw_ = true;
+  bool softwareOutput_ = false;
   Counts counts_;
 };
 

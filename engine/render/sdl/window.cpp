@@ -34,6 +34,8 @@ bool Window::open(App& app, const WindowOptions& options) {
   // The game decides when the screen may sleep (SDL would keep it awake all the time).
   SDL_SetHint(SDL_HINT_VIDEO_ALLOW_SCREENSAVER, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "1");
+  // With the software renderer, frames go to the window as they are, not through OpenGL.
+  SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
     log::error("Window: no display ({})", SDL_GetError());
     return false;
