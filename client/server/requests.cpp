@@ -6,22 +6,27 @@
 
 namespace quorlin::server {
 
+// Every awaited request is made a named Pending first: GCC 12 destroys some temporaries of a
+// co_await expression twice.
 engine::Routine sendPlain(std::string url, std::string& answer) {
-  answer = co_await engine::http().get(std::move(url));
+  engine::Pending<std::string> pending = engine::http().get(std::move(url));
+  answer = co_await pending;
 }
 
 engine::Routine sendKeyed(KeyedRequest request, KeyedResult& result) {
   result = KeyedResult{};
   if (request.deviceBound) {
-    std::string device = co_await engine::http().get(texts::checkDevice());
+    engine::Pending<std::string> check = engine::http().get(texts::checkDevice());
+    std::string device = co_await check;
     if (device != profile::read(profile::keys::Id_Dev)) {
       result.outcome = KeyedResult::Outcome::deviceMismatch;
       if (request.recoverOnDeviceMismatch) serverSettings().recover();
       co_return;
     }
   }
-  std::string key = co_await engine::http().get(request.key == KeyKind::device ? texts::deviceKey()
-                                                                               : texts::openKey());
+  std::string keyUrl = request.key == KeyKind::device ? texts::deviceKey() : texts::openKey();
+  engine::Pending<std::string> keyAnswer = engine::http().get(std::move(keyUrl));
+  std::string key = co_await keyAnswer;
   if (key == "-1") {
     result.outcome = KeyedResult::Outcome::keyRefused;
     if (request.recoverOnKeyRefusal) serverSettings().recover();
@@ -30,10 +35,10 @@ engine::Routine sendKeyed(KeyedRequest request, KeyedResult& result) {
   result.key = key;
   result.text = request.build(key);
   result.outcome = KeyedResult::Outcome::answered;
-  if (request.form)
-    result.answer = co_await engine::http().post(result.text, *request.form);
-  else
-    result.answer = co_await engine::http().get(result.text);
+  engine::Pending<std::string> sending = request.form
+                                             ? engine::http().post(result.text, *request.form)
+                                             : engine::http().get(result.text);
+  result.answer = co_await sending;
 }
 
 }  // namespace quorlin::server

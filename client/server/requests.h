@@ -3,10 +3,14 @@
 //   std::string answer;
 //   co_await server::sendPlain(texts::login(), answer);
 //
+//   server::KeyedRequest request{.build = [](const std::string& key) {
+//     return texts::rewardVideoSave(key); }};
 //   server::KeyedResult result;
-//   co_await server::sendKeyed(server::KeyedRequest{.build = [](const std::string& key) {
-//     return texts::rewardVideoSave(key); }}, result);
+//   co_await server::sendKeyed(std::move(request), result);
 //   if (!result.ok()) server::serverSettings().recover();
+//
+// (Keep requests in named variables: GCC 12 destroys some temporaries of a co_await
+// expression twice.)
 //
 // A keyed request fetches a fresh key (crypt_key_dev.php for the stored account and device,
 // or crypt_key.php for open-keyed requests), builds its text from that key at that moment
