@@ -81,5 +81,28 @@ TEST_F(WindowTest, FollowsTheScreenAwakeRequest) {
   EXPECT_TRUE(SDL_IsScreenSaverEnabled());
 }
 
+TEST_F(WindowTest, RunsAtTheTargetFrameRate) {
+  for (int fps : {30, 60}) {
+    SCOPED_TRACE(fps);
+    App app(AppOptions{.virtualTime = false});
+    Window window;
+    WindowOptions options;
+    options.sound = false;
+    ASSERT_TRUE(window.open(app, options));
+    app.setTargetFrameRate(fps);
+    app.runFrame();
+    const double start = app.time();
+    const auto startFrame = app.frameCount();
+    app.onFrame(FramePhase::endOfFrame, [&](double) {
+      if (app.time() - start >= 1.0) app.quit();
+    });
+    window.run();
+    const double rate = (app.frameCount() - startFrame) / (app.time() - start);
+    // Loose bounds: a busy test machine may miss frames, never run ahead.
+    EXPECT_GT(rate, fps * 0.6);
+    EXPECT_LT(rate, fps * 1.1);
+  }
+}
+
 }  // namespace
 }  // namespace engine
