@@ -1,9 +1,6 @@
 // Kills the real quorlin-server while it answers saves in a loop, restarts it on the same
 // database and checks that every save answered "OK" is there.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <filesystem>
@@ -11,6 +8,7 @@
 #include <thread>
 
 #include "tests/services/game-server/loopback_client.h"
+#include "tests/services/game-server/server_process.h"
 #include "tests/services/game-server/test_server.h"
 
 namespace gameserver::testing {
@@ -18,63 +16,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ServerProcess {
- public:
-  ServerProcess(const fs::path& dir, unsigned short port) {
-    std::string binary = std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server";
-    std::vector<std::string> args = {
-        binary,
-        "--config",
-        std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
-        "--data-dir",
-        (dir / "data").string(),
-        "--content",
-        (dir / "content").string(),
-        "--card-list",
-        (dir / "CardList.xml").string(),
-        "--port",
-        std::to_string(port),
-        "--public-base",
-        "http://127.0.0.1:" + std::to_string(port),
-        "--log-level",
-        "warn"};
-    pid_ = fork();
-    if (pid_ == 0) {
-      std::string log = (dir / "server.log").string();
-      freopen(log.c_str(), "a", stdout);
-      freopen(log.c_str(), "a", stderr);
-      std::vector<char*> argv;
-      for (auto& a : args) argv.push_back(a.data());
-      argv.push_back(nullptr);
-      execv(binary.c_str(), argv.data());
-      _exit(127);
-    }
-    for (int i = 0; i < 200; ++i) {  // up to 10 s for it to listen
-      if (loopbackRequest(port, "GET", "/quorlin_php/version_int.txt")) return;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-  }
-  void kill() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGKILL);
-      waitpid(pid_, nullptr, 0);
-      pid_ = -1;
-    }
-  }
-  ~ServerProcess() { kill(); }
-
- private:
-  pid_t pid_ = -1;
-};
-
 std::string get(unsigned short port, const std::string& target) {
   auto answer = loopbackRequest(port, "GET", target);
   return answer ? answer->body : "";
 }
 
 TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
-  if (!fs::exists(std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server"))
-    GTEST_SKIP() << "quorlin-server is not built";
+  if (!fs::exists(serverBinary())) GTEST_SKIP() << "quorlin-server is not built";
   fs::path dir = fs::temp_directory_path() / ("quorlin-crash-" + std::to_string(getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "content");
@@ -87,7 +35,10 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
   std::int32_t id = 0;
   int lastOk = 1000;
   for (int round = 0; round < 3; ++round) {
-    ServerProcess server(dir, port);
+    ServerProcess server(
+        dir, port,
+        {"--content", (dir / "content").string(), "--card-list", (dir / "CardList.xml").string()});
+    ASSERT_TRUE(server.waitUntilListening());
     if (id == 0) {
       std::string key = get(port, "/quorlin_php/crypt_key.php");
       id = std::stoi(
@@ -120,7 +71,10 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
     killer.join();
     EXPECT_GT(lastOk, 1000);
   }
-  ServerProcess server(dir, port);
+  ServerProcess server(
+      dir, port,
+      {"--content", (dir / "content").string(), "--card-list", (dir / "CardList.xml").string()});
+  ASSERT_TRUE(server.waitUntilListening());
   std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
   EXPECT_NE(record, "");
   fs::remove_all(dir);

@@ -1,0 +1,99 @@
+// Runs the real quorlin-server binary for loopback tests: its own data directory, a port,
+// the shipped settings with flags over them; killed with SIGKILL when the object goes.
+// Header-only so that the client's tests can use it too.
+#pragma once
+
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace gameserver::testing {
+
+inline std::string serverBinary() {
+  return std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server";
+}
+
+// A loopback port that was free a moment ago.
+inline unsigned short unusedPort() {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  ::close(fd);
+  return ntohs(address.sin_port);
+}
+
+class ServerProcess {
+ public:
+  // `dir` holds data/, content/ and the card list; `extra` are further flags.
+  ServerProcess(const std::filesystem::path& dir, unsigned short port,
+                std::vector<std::string> extra = {})
+      : port_(port) {
+    std::vector<std::string> args = {
+        serverBinary(),
+        "--config",
+        std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+        "--data-dir",
+        (dir / "data").string(),
+        "--port",
+        std::to_string(port),
+        "--public-base",
+        "http://127.0.0.1:" + std::to_string(port),
+        "--log-level",
+        "warn"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    pid_ = fork();
+    if (pid_ == 0) {
+      std::string log = (dir / "server.log").string();
+      if (!freopen(log.c_str(), "a", stdout) || !freopen(log.c_str(), "a", stderr)) _exit(126);
+      std::vector<char*> argv;
+      for (auto& a : args) argv.push_back(a.data());
+      argv.push_back(nullptr);
+      execv(argv[0], argv.data());
+      _exit(127);
+    }
+  }
+  // Waits until the port accepts connections (up to 10 s).
+  bool waitUntilListening() const {
+    for (int i = 0; i < 200; ++i) {
+      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+      sockaddr_in address{};
+      address.sin_family = AF_INET;
+      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+      address.sin_port = htons(port_);
+      bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+      ::close(fd);
+      if (up) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  void kill() {
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      waitpid(pid_, nullptr, 0);
+      pid_ = -1;
+    }
+  }
+  ~ServerProcess() { kill(); }
+  ServerProcess(const ServerProcess&) = delete;
+  ServerProcess& operator=(const ServerProcess&) = delete;
+
+ private:
+  pid_t pid_ = -1;
+  unsigned short port_;
+};
+
+}  // namespace gameserver::testing
