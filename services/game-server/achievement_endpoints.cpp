@@ -60,7 +60,7 @@ bool complete(int n, const Profile& p) {
                                                  {&Profile::chestCount, 1000}};
   switch (n) {
     case 30: {  // a foil copy of card 0, 1 or 2
-      auto foil = parseCollection(p.collectionFoil, 1 << 20).value_or(std::vector<std::int32_t>{});
+      auto foil = storedCounts(p.collectionFoil);
       for (std::size_t i = 0; i < 3 && i < foil.size(); ++i)
         if (foil[i] > 0) return true;
       return false;

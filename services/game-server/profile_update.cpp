@@ -132,13 +132,8 @@ std::string GameServer::updateGeneric(Call& call) {
 
     // Collections first: the decks are checked against the collection this update leaves.
     std::vector<std::int32_t> counts =
-        u.collectionCounts
-            ? *u.collectionCounts
-            : parseCollection(p.collection, 1 << 20).value_or(std::vector<std::int32_t>{});
-    std::vector<std::int32_t> foil =
-        u.foilCounts
-            ? *u.foilCounts
-            : parseCollection(p.collectionFoil, 1 << 20).value_or(std::vector<std::int32_t>{});
+        u.collectionCounts ? *u.collectionCounts : storedCounts(p.collection);
+    std::vector<std::int32_t> foil = u.foilCounts ? *u.foilCounts : storedCounts(p.collectionFoil);
     for (const auto* deck : {&u.deck0Ids, &u.deck1Ids})
       if (*deck)
         for (std::int32_t card : **deck)
@@ -147,10 +142,7 @@ std::string GameServer::updateGeneric(Call& call) {
       // The crafting saves carry "&dest=1" for destroying and for creating; only a save that
       // leaves fewer copies is a destruction.
       auto before =
-          totalCopies(
-              parseCollection(p.collection, 1 << 20).value_or(std::vector<std::int32_t>{})) +
-          totalCopies(
-              parseCollection(p.collectionFoil, 1 << 20).value_or(std::vector<std::int32_t>{}));
+          totalCopies(storedCounts(p.collection)) + totalCopies(storedCounts(p.collectionFoil));
       if (totalCopies(counts) + totalCopies(foil) < before) ++p.dest;
     }
     if (u.wheel) {

@@ -66,8 +66,8 @@ std::string GameServer::tournamentJoin(Call& call) {
     auto t = currentTournament(s);
     if (!p || !t) return why = "no account", false;
     if (at >= t->start + kOpenSeconds) return why = "tournament closed", false;
-    auto counts = parseCollection(p->collection, 1 << 20).value_or(std::vector<std::int32_t>{});
-    auto foil = parseCollection(p->collectionFoil, 1 << 20).value_or(std::vector<std::int32_t>{});
+    auto counts = storedCounts(p->collection);
+    auto foil = storedCounts(p->collectionFoil);
     for (std::int32_t card : *ids)
       if (copiesOf(card, counts, foil) < 1) return why = "deck holds a card not owned", false;
     if (!followsRule(t->type, *ids, catalogue_)) return why = "deck breaks the type's rule", false;

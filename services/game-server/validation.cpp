@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <set>
 
 namespace gameserver {
@@ -80,6 +81,11 @@ std::optional<std::vector<std::int32_t>> parseCollection(std::string_view text, 
     if (static_cast<int>(counts.size()) > limit) return std::nullopt;
   }
   return counts;
+}
+
+std::vector<std::int32_t> storedCounts(std::string_view text) {
+  return parseCollection(text, std::numeric_limits<int>::max())
+      .value_or(std::vector<std::int32_t>{});
 }
 
 std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,

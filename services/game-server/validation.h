@@ -19,6 +19,10 @@ std::optional<std::int32_t> parseInt32(std::string_view text);
 // Counts (non-negative int32) separated by ",", at most `limit` entries; "" is no entry.
 std::optional<std::vector<std::int32_t>> parseCollection(std::string_view text, int limit);
 
+// The counts of a collection string already stored (validated when it was saved); empty
+// when it cannot be read.
+std::vector<std::int32_t> storedCounts(std::string_view text);
+
 // Deck: at most 15 distinct catalogue ids (base or foil) separated by ","; "" is empty.
 std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
                                                    const CardCatalogue& catalogue);
