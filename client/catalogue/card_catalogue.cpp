@@ -63,6 +63,13 @@ std::vector<pugi::xml_node> childNodes(pugi::xml_node node) {
   return nodes;
 }
 
+// Positions count every child node, so a comment or stray text among them is a broken
+// structure, not a value to read.
+bool allElements(const std::vector<pugi::xml_node>& nodes) {
+  return std::all_of(nodes.begin(), nodes.end(),
+                     [](pugi::xml_node n) { return n.type() == pugi::node_element; });
+}
+
 class CardReader {
  public:
   CardReader(std::string_view xml, pugi::xml_node card, std::string idText)
@@ -84,14 +91,15 @@ class CardReader {
         !number(children[4], "life", out.life, error))
       return false;
     std::vector<pugi::xml_node> sides = childNodes(children[5]);
-    if (sides.size() != 4)
+    if (sides.size() != 4 || !allElements(sides))
       return fail(error, children[5],
-                  "stats element has " + std::to_string(sides.size()) + " children instead of 4");
+                  "stats element has " + std::to_string(sides.size()) +
+                      " child nodes instead of 4 elements");
     for (int i = 0; i < 4; ++i)
       if (!number(sides[i], "side value", out.stats[i], error)) return false;
     for (pugi::xml_node skill : children[6].children()) {
       std::vector<pugi::xml_node> parts = childNodes(skill);
-      if (skill.type() != pugi::node_element || parts.size() != 2)
+      if (skill.type() != pugi::node_element || parts.size() != 2 || !allElements(parts))
         return fail(error, skill, "skill entry must be an element with a name and a value");
       Skill parsed{textOf(parts[0]), 0};
       if (!number(parts[1], "skill value", parsed.stat, error)) return false;

@@ -83,7 +83,15 @@ INSTANTIATE_TEST_SUITE_P(
         BrokenCase{"three sides",
                    withCard("<Card id=\"1\"><N>a</N><I>b</I><R>0</R><L>1</L><F>0</F>"
                             "<Stats><S>1</S><S>1</S><S>1</S></Stats><K/></Card>"),
-                   "3 children instead of 4"},
+                   "3 child nodes instead of 4"},
+        BrokenCase{"comment among the sides",
+                   withCard("<Card id=\"1\"><N>a</N><I>b</I><R>0</R><L>1</L><F>0</F>"
+                            "<Stats><S>1</S><!-- x --><S>1</S><S>1</S></Stats><K/></Card>"),
+                   "4 child nodes instead of 4 elements"},
+        BrokenCase{"comment in place of a skill name",
+                   withCard("<Card id=\"1\"><N>a</N><I>b</I><R>0</R><L>1</L><F>0</F>" + kStats +
+                            "<K><Skill><!-- FIRE --><V>1</V></Skill></K></Card>"),
+                   "skill entry"},
         BrokenCase{"skill without value",
                    withCard("<Card id=\"1\"><N>a</N><I>b</I><R>0</R><L>1</L><F>0</F>" + kStats +
                             "<K><Skill><N>FIRE</N></Skill></K></Card>"),
