@@ -106,6 +106,105 @@ std::int32_t minutesSince(std::int64_t then, std::int64_t now) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(0, (now - then) / 60));
 }
 
+// Decks hold only cards of the collection this update leaves; "&dest=1" counts a destruction
+// only when the save leaves fewer copies (creating a card carries the same flag).
+std::string applyCollection(const Update& u, Profile& p) {
+  auto counts = u.collectionCounts ? *u.collectionCounts : storedCounts(p.collection);
+  auto foil = u.foilCounts ? *u.foilCounts : storedCounts(p.collectionFoil);
+  for (const auto* deck : {&u.deck0Ids, &u.deck1Ids})
+    if (*deck)
+      for (std::int32_t card : **deck)
+        if (copiesOf(card, counts, foil) < 1) return "deck holds a card not owned";
+  if (u.dest && (u.collectionCounts || u.foilCounts)) {
+    auto before =
+        totalCopies(storedCounts(p.collection)) + totalCopies(storedCounts(p.collectionFoil));
+    if (totalCopies(counts) + totalCopies(foil) < before) ++p.dest;
+  }
+  return "";
+}
+
+// The wheel, the daily prize and the mine, each only when its time has come.
+std::string applyRewards(const Update& u, Profile& p, std::int64_t at) {
+  if (u.wheel) {
+    if (p.wheelWins < 3 || minutesSince(p.lastWheel, at) < 480) return "wheel not available";
+    p.wheelWins = 0;
+    p.lastWheel = at;
+  }
+  if (u.daily) {
+    std::int32_t expected = p.dailyIndex >= 14 ? 0 : p.dailyIndex + 1;
+    if (minutesSince(p.lastDaily, at) <= 24 * 60) return "daily prize not available";
+    if (*u.daily != expected) return "daily index out of turn";
+    p.dailyIndex = *u.daily;
+    p.lastDaily = at;
+  }
+  if (u.mine) {
+    // A collection empties a bar of 25 points or more; anything else was a dig.
+    bool collected = *u.mine == 0 && p.mining >= 25;
+    if (!collected) ++p.pick;
+    p.mining = *u.mine;
+  }
+  return "";
+}
+
+// The provisional defeat of a bot match, recomputed from the stored rating.
+std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& p,
+                                   std::int64_t at) {
+  if (*u.enemy == p.id) return "enemy is the player";
+  auto enemy = s.profile(*u.enemy);
+  if (!enemy) return "no such enemy";
+  std::int32_t after = Utils::GetEloAfterLose(enemy->elo, p.elo, 0);
+  if (after != *u.elo)
+    spdlog::warn("account {} reported rating {} after a provisional defeat, server has {}", p.id,
+                 *u.elo, after);
+  p.pendingKind = 1;
+  p.pendingEnemy = enemy->id;
+  p.pendingEloBefore = p.elo;
+  p.pendingArena = 0;
+  p.elo = after;
+  ++p.totalMatch;
+  p.lastMatch = at;
+  return "";
+}
+
+// The prize of a closed tournament, once per participant, at the position the server ranks.
+std::string collectArenaPrize(StorageSession& s, const std::optional<Tournament>& t,
+                              std::int32_t reported, Profile& p, std::int64_t at) {
+  if (!t || at < t->start + 5 * 86400) return "tournament still open";
+  auto entries = s.entries(t->id);
+  auto me = std::find_if(entries.begin(), entries.end(),
+                         [&](const TournamentEntry& e) { return e.account == p.id; });
+  if (me == entries.end() || me->gotReward) return "no prize to collect";
+  std::int32_t position = static_cast<std::int32_t>(me - entries.begin()) + 1;
+  if (reported != 9999 && reported != position)
+    spdlog::warn("account {} reported arena position {}, server has {}", p.id, reported, position);
+  me->gotReward = 1;
+  s.putEntry(*me);
+  ++p.arenas;
+  p.arenaBestPos = std::min(p.arenaBestPos, position);
+  return "";
+}
+
+// The totals as received and the counters the flags raise.
+void storeTotals(const Update& u, Profile& p) {
+  if (u.forge) {
+    ++p.evo;
+    if (u.evoMaxLevel) p.maxL = *u.evoMaxLevel;
+  }
+  p.cardB += u.cardB;
+  p.cardRare += u.cardRare;
+  p.cardEpic += u.cardEpic;
+  p.cardFoil += u.cardFoil;
+  if (u.collection) p.collection = *u.collection;
+  if (u.collectionFoil) p.collectionFoil = *u.collectionFoil;
+  if (u.deck0) p.deck0 = *u.deck0;
+  if (u.deck1) p.deck1 = *u.deck1;
+  if (u.gold) p.gold = *u.gold;
+  if (u.gem) p.gem = *u.gem;
+  if (u.dust) p.dust = *u.dust;
+  if (u.starterOffer) p.starterPack = *u.starterOffer;
+  if (u.pushId) p.pushId = *u.pushId;
+}
+
 }  // namespace
 
 std::string GameServer::updateGeneric(Call& call) {
@@ -121,100 +220,17 @@ std::string GameServer::updateGeneric(Call& call) {
   }
   std::int64_t at = now();
   bool ok = storage_->write([&](StorageSession& s) {
-    auto refuse = [&](std::string reason) {
-      why = std::move(reason);
-      return false;
-    };
-    auto found = s.profile(*id);
-    if (!found) return refuse("no such account");
-    Profile& p = *found;
-    if (!boundDevice(*binding, p)) return refuse("account moved to another device");
-
-    // Collections first: the decks are checked against the collection this update leaves.
-    std::vector<std::int32_t> counts =
-        u.collectionCounts ? *u.collectionCounts : storedCounts(p.collection);
-    std::vector<std::int32_t> foil = u.foilCounts ? *u.foilCounts : storedCounts(p.collectionFoil);
-    for (const auto* deck : {&u.deck0Ids, &u.deck1Ids})
-      if (*deck)
-        for (std::int32_t card : **deck)
-          if (copiesOf(card, counts, foil) < 1) return refuse("deck holds a card not owned");
-    if (u.dest && (u.collectionCounts || u.foilCounts)) {
-      // The crafting saves carry "&dest=1" for destroying and for creating; only a save that
-      // leaves fewer copies is a destruction.
-      auto before =
-          totalCopies(storedCounts(p.collection)) + totalCopies(storedCounts(p.collectionFoil));
-      if (totalCopies(counts) + totalCopies(foil) < before) ++p.dest;
-    }
-    if (u.wheel) {
-      if (p.wheelWins < 3 || minutesSince(p.lastWheel, at) < 480)
-        return refuse("wheel not available");
-      p.wheelWins = 0;
-      p.lastWheel = at;
-    }
-    if (u.daily) {
-      std::int32_t expected = p.dailyIndex >= 14 ? 0 : p.dailyIndex + 1;
-      if (minutesSince(p.lastDaily, at) <= 24 * 60) return refuse("daily prize not available");
-      if (*u.daily != expected) return refuse("daily index out of turn");
-      p.dailyIndex = *u.daily;
-      p.lastDaily = at;
-    }
-    if (u.mine) {
-      // A collection empties a bar of 25 points or more; anything else was a dig.
-      bool collected = *u.mine == 0 && p.mining >= 25;
-      if (!collected) ++p.pick;
-      p.mining = *u.mine;
-    }
-    if (u.enemy) {
-      if (*u.enemy == p.id) return refuse("enemy is the player");
-      auto enemy = s.profile(*u.enemy);
-      if (!enemy) return refuse("no such enemy");
-      // The provisional defeat of a bot match, recomputed from the stored rating.
-      std::int32_t after = Utils::GetEloAfterLose(enemy->elo, p.elo, 0);
-      if (after != *u.elo)
-        spdlog::warn("account {} reported rating {} after a provisional defeat, server has {}",
-                     p.id, *u.elo, after);
-      p.pendingKind = 1;
-      p.pendingEnemy = enemy->id;
-      p.pendingEloBefore = p.elo;
-      p.pendingArena = 0;
-      p.elo = after;
-      ++p.totalMatch;
-      p.lastMatch = at;
-    }
-    if (u.tprize) {
-      auto t = currentTournament(s);
-      if (!t || at < t->start + 5 * 86400) return refuse("tournament still open");
-      auto entries = s.entries(t->id);
-      auto me = std::find_if(entries.begin(), entries.end(),
-                             [&](const TournamentEntry& e) { return e.account == p.id; });
-      if (me == entries.end() || me->gotReward) return refuse("no prize to collect");
-      std::int32_t position = static_cast<std::int32_t>(me - entries.begin()) + 1;
-      if (*u.tprize != 9999 && *u.tprize != position)
-        spdlog::warn("account {} reported arena position {}, server has {}", p.id, *u.tprize,
-                     position);
-      me->gotReward = 1;
-      s.putEntry(*me);
-      ++p.arenas;
-      p.arenaBestPos = std::min(p.arenaBestPos, position);
-    }
-    if (u.forge) {
-      ++p.evo;
-      if (u.evoMaxLevel) p.maxL = *u.evoMaxLevel;
-    }
-    p.cardB += u.cardB;
-    p.cardRare += u.cardRare;
-    p.cardEpic += u.cardEpic;
-    p.cardFoil += u.cardFoil;
-    if (u.collection) p.collection = *u.collection;
-    if (u.collectionFoil) p.collectionFoil = *u.collectionFoil;
-    if (u.deck0) p.deck0 = *u.deck0;
-    if (u.deck1) p.deck1 = *u.deck1;
-    if (u.gold) p.gold = *u.gold;
-    if (u.gem) p.gem = *u.gem;
-    if (u.dust) p.dust = *u.dust;
-    if (u.starterOffer) p.starterPack = *u.starterOffer;
-    if (u.pushId) p.pushId = *u.pushId;
-    s.updateProfile(p);
+    auto p = s.profile(*id);
+    if (!p) return why = "no such account", false;
+    if (!boundDevice(*binding, *p)) return why = "account moved to another device", false;
+    why = applyCollection(u, *p);
+    if (why.empty()) why = applyRewards(u, *p, at);
+    if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, *p, at);
+    if (why.empty() && u.tprize)
+      why = collectArenaPrize(s, currentTournament(s), *u.tprize, *p, at);
+    if (!why.empty()) return false;
+    storeTotals(u, *p);
+    s.updateProfile(*p);
     return true;
   });
   if (!ok) {
