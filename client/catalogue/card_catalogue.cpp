@@ -47,13 +47,11 @@ std::optional<Identifier> declaredIdentifier(const pugi::xml_document& doc, std:
   return found.front();
 }
 
-// Only the text content of a node is used.
+// Only the text content of a node is used: all the text inside it, at any depth.
 std::string textOf(pugi::xml_node node) {
   if (node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata) return node.value();
   std::string text;
-  for (pugi::xml_node child : node.children())
-    if (child.type() == pugi::node_pcdata || child.type() == pugi::node_cdata)
-      text += child.value();
+  for (pugi::xml_node child : node.children()) text += textOf(child);
   return text;
 }
 

@@ -29,6 +29,17 @@ TEST(CardCatalogueTest, ReadsChildrenByPosition) {
   EXPECT_EQ(parsed.catalogue->idAttribute(), "id");
 }
 
+TEST(CardCatalogueTest, ReadsTheWholeTextContentOfAChild) {
+  std::string xml = std::string(kDoctype) +
+                    "<CardList><Card id=\"0\"><N>Ash<i>en</i> O<![CDATA[x]]></N><I>ox</I>"
+                    "<R>1</R><L>0</L><F>0</F><S><a>1</a><a>2</a><a><b>3</b></a><a>4</a></S>"
+                    "<K/></Card></CardList>";
+  CardCatalogue::ParseResult parsed = CardCatalogue::parse(xml);
+  ASSERT_TRUE(parsed.catalogue) << parsed.error;
+  EXPECT_EQ(parsed.catalogue->find(0)->name, "Ashen Ox");
+  EXPECT_EQ(parsed.catalogue->find(0)->stats, (std::array<std::int32_t, 4>{1, 2, 3, 4}));
+}
+
 TEST(CardCatalogueTest, LooksUpByTheAttributeTheDeclarationMarks) {
   std::string xml =
       "<!DOCTYPE Db [ <!ATTLIST Entry key CDATA #IMPLIED code ID #REQUIRED> ]>\n"
