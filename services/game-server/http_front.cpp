@@ -21,7 +21,11 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, GameServer& server, const ServerConfig& config,
           asio::thread_pool& handlers)
-      : stream_(std::move(socket)), server_(server), config_(config), handlers_(handlers) {}
+      : stream_(std::move(socket)),
+        buffer_(2 * config.requestLimitBytes),
+        server_(server),
+        config_(config),
+        handlers_(handlers) {}
 
   void start() { read(); }
 
