@@ -349,6 +349,7 @@ void CardScript::OnClickCard() {
     self.scene()->destroy(self, 1.0);
     return;
   }
+  if (tapHandler && tapHandler(*this)) return;
   if (justDragged) {
     justDragged = false;
     return;

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "client/catalogue/card.h"
@@ -94,7 +95,12 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   // The face's side texts, life icon and name from the record as it stands.
   void refreshFace();
 
+  // A tap: closes a reading copy, or opens one (the match and every screen that does not
+  // take the tap itself through tapHandler).
   void OnClickCard();
+  // Set by screens that handle taps on their cards themselves (the encyclopedia, the deck
+  // editor): called first, and returning true when the tap was theirs.
+  static inline std::function<bool(CardScript&)> tapHandler;
   void onPointerClick(const engine::ui::PointerEvent&) override { OnClickCard(); }
 
   // Switches the card's drag handler (if any) on or off.
