@@ -44,9 +44,14 @@ json screen300() {
 }
 
 struct Client {
+  static engine::AppOptions options(bool virtualTime) {
+    engine::AppOptions o;
+    o.virtualTime = virtualTime;
+    o.seed = 1;
+    return o;
+  }
   engine::App app;
-  explicit Client(bool virtualTime)
-      : app(engine::AppOptions{.virtualTime = virtualTime, .seed = 1}) {
+  explicit Client(bool virtualTime) : app(options(virtualTime)) {
     app.provide(std::make_unique<engine::ComponentRegistry>());
     auto& layouts = app.provide(std::make_unique<engine::LayoutLibrary>("/nonexistent"));
     auto& scenes = app.provide(std::make_unique<engine::SceneManager>());

@@ -75,7 +75,7 @@ int vertical(ui::TextAlign a) {
 }  // namespace
 
 CanvasRenderer::CanvasRenderer(SDL_Renderer* renderer, SpritePainter& painter)
-    : renderer_(renderer), textures_(renderer, painter), texts_(renderer) {
+    : renderer_(renderer), textures_(renderer, painter), texts_(renderer), baked_(renderer) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   softwareOutput_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
@@ -110,20 +110,23 @@ bool CanvasRenderer::drawFrame(SceneManager* scenes, Node* overlay, bool increme
   }
   if (overlay) recordTree(*overlay);
   texts_.endFrame();
+  baked_.endFrame();
   const SDL_Rect whole{0, 0, view_.outputWidth, view_.outputHeight};
   if (!incremental) {
-    execute(whole);
+    execute(whole, true);
     return true;
   }
   SDL_Rect damage = whole;
+  bool full = true;
   if (!ensureTarget() || fullRedraw_) {
     fullRedraw_ = false;
   } else {
+    full = false;
     damage = damageSinceLastFrame();
     if (SDL_RectEmpty(&damage)) return false;
   }
   if (target_) SDL_SetRenderTarget(renderer_, target_);
-  execute(damage);
+  execute(damage, full);
   if (target_) {
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderSetClipRect(renderer_, nullptr);
@@ -228,7 +231,7 @@ SDL_Rect CanvasRenderer::damageSinceLastFrame() const {
   return damage;
 }
 
-void CanvasRenderer::execute(const SDL_Rect& area) {
+void CanvasRenderer::execute(const SDL_Rect& area, bool full) {
   SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
   SDL_RenderSetClipRect(renderer_, &area);
   SDL_SetRenderDrawColor(renderer_, barColour.r, barColour.g, barColour.b, 255);
@@ -237,13 +240,28 @@ void CanvasRenderer::execute(const SDL_Rect& area) {
   SDL_SetRenderDrawColor(renderer_, canvasColour.r, canvasColour.g, canvasColour.b, 255);
   SDL_RenderFillRect(renderer_, &canvas);
   int clip = -1;
-  for (const Command& c : commands_) {
+  for (std::size_t i = 0; i < commands_.size(); ++i) {
+    const Command& c = commands_[i];
     const SDL_Rect box = intersect(bounds(c, clips_, vertices_), area);
     if (SDL_RectEmpty(&box)) continue;
     if (c.clip != clip) {
       clip = c.clip;
       const SDL_Rect r = intersect(clips_[clip], area);
       SDL_RenderSetClipRect(renderer_, &r);
+    }
+    if (softwareOutput_ && c.sprite && !c.geometry) {
+      // Software rendering: sprites are blended from copies baked at their size and tint.
+      // What moves or fades this frame is not baked (a tween would bake every frame).
+      const int w = static_cast<int>(std::lround(c.dst.w)),
+                h = static_cast<int>(std::lround(c.dst.h));
+      const bool still = full || (i < lastCommands_.size() && sameCommand(i));
+      if (SDL_Texture* baked = baked_.find(*c.sprite, c.src, w, h, c.colour, still)) {
+        SDL_SetTextureBlendMode(baked, c.blend);
+        const SDL_Rect dst{static_cast<int>(std::lround(c.dst.x)),
+                           static_cast<int>(std::lround(c.dst.y)), w, h};
+        SDL_RenderCopy(renderer_, baked, nullptr, &dst);
+        continue;
+      }
     }
     SDL_SetTextureBlendMode(c.texture, c.blend);
     if (c.geometry) {
@@ -300,9 +318,9 @@ void CanvasRenderer::recordNode(Node& node, float alpha) {
   clip_ = outer;
 }
 
-void CanvasRenderer::quad(SDL_Texture* texture, const Node& node, float x0, float y0, float x1,
-                          float y1, float u0, float v0, float u1, float v1, SDL_Color colour,
-                          SDL_BlendMode blend) {
+void CanvasRenderer::quad(SDL_Texture* texture, const Sprite* sprite, const Node& node, float x0,
+                          float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                          SDL_Color colour, SDL_BlendMode blend) {
   if (x1 <= x0 || y1 <= y0) return;
   // Corners: top-left, top-right, bottom-right, bottom-left (rect y grows upwards).
   Vec2 tl = view_.toScreen(ui::rectToCanvas(node, {x0, y1}));
@@ -310,7 +328,7 @@ void CanvasRenderer::quad(SDL_Texture* texture, const Node& node, float x0, floa
   Vec2 br = view_.toScreen(ui::rectToCanvas(node, {x1, y0}));
   Vec2 bl = view_.toScreen(ui::rectToCanvas(node, {x0, y0}));
   if (std::isnan(tl.x) || std::isnan(br.x)) return;
-  Command c{texture, colour, blend, clip_, false, {}, {}, 0, 0, 0, 0};
+  Command c{texture, sprite, colour, blend, clip_, false, {}, {}, 0, 0, 0, 0};
   const bool axisAligned =
       std::abs(tl.y - tr.y) < 0.01f && std::abs(tl.x - bl.x) < 0.01f && tr.x > tl.x && bl.y > tl.y;
   if (axisAligned) {
@@ -345,7 +363,7 @@ void CanvasRenderer::radial(SDL_Texture* texture, const Node& node, float x0, fl
   // A fan from the centre, clockwise from the top, in steps of at most 10 degrees.
   const int steps = std::max(1, static_cast<int>(std::ceil(amount * 36)));
   const float cx = (x0 + x1) / 2, cy = (y0 + y1) / 2, rx = (x1 - x0) / 2, ry = (y1 - y0) / 2;
-  Command c{texture, colour, SDL_BLENDMODE_BLEND, clip_, true, {}, {}, 0, 0, 0, 0};
+  Command c{texture, nullptr, colour, SDL_BLENDMODE_BLEND, clip_, true, {}, {}, 0, 0, 0, 0};
   c.firstVertex = static_cast<int>(vertices_.size());
   c.firstIndex = static_cast<int>(indices_.size());
   auto add = [&](float x, float y) {
@@ -397,10 +415,10 @@ void CanvasRenderer::recordImage(Node& node, const ui::Image& image, float alpha
   }
   const float slice = e.sprite->slice;
   if (slice <= 0 || amount < 1) {
-    quad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
+    quad(e.texture, e.sprite, node, x0, y0, x1, y1, u0, v0, u1, v1, colour);
     if (image.material == "golden")
       // The foil look: the same sprite added over itself, so the gold glints.
-      quad(e.texture, node, x0, y0, x1, y1, u0, v0, u1, v1,
+      quad(e.texture, e.sprite, node, x0, y0, x1, y1, u0, v0, u1, v1,
            {colour.r, colour.g, colour.b, static_cast<Uint8>(colour.a * 0.3f)}, SDL_BLENDMODE_ADD);
     return;
   }
@@ -410,7 +428,7 @@ void CanvasRenderer::recordImage(Node& node, const ui::Image& image, float alpha
   const float us[4] = {0, slice, sw - slice, sw}, vs[4] = {0, slice, sh - slice, sh};
   for (int row = 0; row < 3; ++row)
     for (int col = 0; col < 3; ++col)
-      quad(e.texture, node, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row],
+      quad(e.texture, e.sprite, node, xs[col], ys[row + 1], xs[col + 1], ys[row], us[col], vs[row],
            us[col + 1], vs[row + 1], colour);
 }
 
@@ -455,10 +473,10 @@ void CanvasRenderer::recordText(Node& node, const ui::Text& text, float alpha) {
     // Light text gets a soft drop shadow so it reads on any background.
     const float drop = std::max(2.f, text.fontSize * 0.06f);
     const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(colour.a * 0.55f)};
-    quad(block->texture, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0, v0, u1,
-         v1, shadow);
+    quad(block->texture, nullptr, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0,
+         v0, u1, v1, shadow);
   }
-  quad(block->texture, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
+  quad(block->texture, nullptr, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
 }
 
 }  // namespace engine

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "engine/render/canvas_view.h"
+#include "engine/render/sdl/baked_sprites.h"
 #include "engine/render/sdl/sprite_textures.h"
 #include "engine/render/sdl/text_renderer.h"
 
@@ -63,6 +64,7 @@ class CanvasRenderer {
   // afterwards, so an unchanged frame can be recognised.
   struct Command {
     SDL_Texture* texture;
+    const Sprite* sprite;  // the sprite the texture shows; null for texts
     SDL_Color colour;
     SDL_BlendMode blend;
     int clip;       // index into clips_
@@ -78,8 +80,8 @@ class CanvasRenderer {
   void recordText(Node& node, const ui::Text& text, float alpha);
   // The part [u0,u1]x[v0,v1] of `texture` (texture pixels, v down) over the node's rect area
   // [x0,x1]x[y0,y1] (rect coordinates, y up).
-  void quad(SDL_Texture* texture, const Node& node, float x0, float y0, float x1, float y1,
-            float u0, float v0, float u1, float v1, SDL_Color colour,
+  void quad(SDL_Texture* texture, const Sprite* sprite, const Node& node, float x0, float y0,
+            float x1, float y1, float u0, float v0, float u1, float v1, SDL_Color colour,
             SDL_BlendMode blend = SDL_BLENDMODE_BLEND);
   void radial(SDL_Texture* texture, const Node& node, float x0, float y0, float x1, float y1,
               float amount, SDL_Color colour);
@@ -89,8 +91,9 @@ class CanvasRenderer {
                          const std::vector<SDL_Vertex>& vertices);
   bool sameCommand(std::size_t index) const;
   SDL_Rect damageSinceLastFrame() const;
-  // Draws the background and the commands inside `area` of the current target.
-  void execute(const SDL_Rect& area);
+  // Draws the background and the commands inside `area` of the current target; `full` when
+  // the whole frame is drawn anew.
+  void execute(const SDL_Rect& area, bool full);
   // Makes the frame texture match the output; false when it had to be made anew (or cannot
   // be made: then target_ is null).
   bool ensureTarget();
@@ -99,6 +102,7 @@ class CanvasRenderer {
   SDL_Renderer* renderer_;
   SpriteTextures textures_;
   TextRenderer texts_;
+  BakedSprites baked_;
   CanvasView view_;
   int clip_ = 0;
   std::vector<SDL_Rect> clips_;

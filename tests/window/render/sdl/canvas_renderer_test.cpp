@@ -175,7 +175,8 @@ TEST_F(CanvasRendererTest, IncrementalFramesMatchWholeFrames) {
     if (frame == 8) fx.node("Canvas/Chests/Chest2").setActive(false);
     out.render(&fx.f.scenes, true);
   }
-  whole.render(&fx.f.scenes);
+  // Rendered three times, so that it draws baked sprites as the incremental frames do.
+  for (int i = 0; i < 3; ++i) whole.render(&fx.f.scenes);
   int differing = 0;
   for (int y = 0; y < 960; ++y)
     for (int x = 0; x < 540; ++x) differing += !near(out.pixel(x, y), whole.pixel(x, y), 8);

@@ -26,13 +26,20 @@ struct WindowTest : ::testing::Test {
   }
 };
 
+AppOptions realTime() {
+  AppOptions options;
+  options.virtualTime = false;
+  options.seed = 1;
+  return options;
+}
+
 nlohmann::json demoLayout() {
   std::ifstream in(QUORLIN_SOURCE_DIR "/tests/window/layouts/demo.json");
   return nlohmann::json::parse(in);
 }
 
 TEST_F(WindowTest, DrawsTheDemoScreenAndWritesItsScreenshot) {
-  App app(AppOptions{.virtualTime = false, .seed = 1});
+  App app(realTime());
   app.provide(std::make_unique<ComponentRegistry>());
   auto& layouts = app.provide(std::make_unique<LayoutLibrary>("/nonexistent"));
   auto& scenes = app.provide(std::make_unique<SceneManager>());
@@ -68,7 +75,7 @@ TEST_F(WindowTest, DrawsTheDemoScreenAndWritesItsScreenshot) {
 }
 
 TEST_F(WindowTest, FollowsTheScreenAwakeRequest) {
-  App app(AppOptions{.virtualTime = false});
+  App app(realTime());
   Window window;
   WindowOptions options;
   options.sound = false;
@@ -84,7 +91,7 @@ TEST_F(WindowTest, FollowsTheScreenAwakeRequest) {
 TEST_F(WindowTest, RunsAtTheTargetFrameRate) {
   for (int fps : {30, 60}) {
     SCOPED_TRACE(fps);
-    App app(AppOptions{.virtualTime = false});
+    App app(realTime());
     Window window;
     WindowOptions options;
     options.sound = false;
