@@ -16,7 +16,7 @@ struct ServerConfig {
   std::string listenAddress = "127.0.0.1";
   int port = 8080;
   int threads = 4;          // event loops
-  int handlerThreads = 32;  // requests being handled at once (they may wait for the disk)
+  int handlerThreads = 128;  // requests being handled at once (they may wait for the disk)
   std::size_t requestLimitBytes = 16 * 1024;  // the largest header, and the largest body
   int readTimeoutSeconds = 10;                // a request must arrive within this
   // The scheme and host the client signs with ("http://127.0.0.1:8080"), no trailing "/".

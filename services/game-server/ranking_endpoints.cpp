@@ -22,7 +22,7 @@ std::string GameServer::ladder(Call&) {
                     {"Name", r.name},
                     {"ID", std::to_string(r.id)},
                     {"dummy", ""}});
-  return list.dump();
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string GameServer::ladderCountry(Call&) {
@@ -35,7 +35,7 @@ std::string GameServer::ladderCountry(Call&) {
                     {"Elo", std::to_string(rating)},
                     {"Name", country},
                     {"dummy", ""}});
-  return list.dump();
+  return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string GameServer::lastMatches(Call& call) {

@@ -49,7 +49,8 @@ std::string GameServer::tournamentRecord(Call&) {
                        formatTime(t->start) + "/" + (at < t->start + kOpenSeconds ? "1" : "0");
   for (int prize : t->prizes) answer += "/" + std::to_string(prize);
   // Names hold no "/" (registration refuses it), so the ranking stays one field.
-  return answer + "/" + formatTime(at) + "/" + ranking.dump();
+  return answer + "/" + formatTime(at) + "/" +
+         ranking.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 std::string GameServer::tournamentJoin(Call& call) {
