@@ -1,6 +1,5 @@
 #include "client/match/card_drag.h"
 
-#include "client/match/card_script.h"
 #include "client/match/game_script.h"
 #include "client/match/slot_script.h"
 #include "engine/scene/node.h"
@@ -38,7 +37,6 @@ void CardDrag::onBeginDrag(const engine::ui::PointerEvent& event) {
   } else {
     liftedTo_ = startParent_;
   }
-  if (auto* view = card.getComponent<CardScript>()) view->justDragged = true;
 }
 
 void CardDrag::onDrag(const engine::ui::PointerEvent& event) {

@@ -350,10 +350,6 @@ void CardScript::OnClickCard() {
     return;
   }
   if (tapHandler && tapHandler(*this)) return;
-  if (justDragged) {
-    justDragged = false;
-    return;
-  }
   openReadingCopy();
 }
 

@@ -49,8 +49,6 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   float lerpSmoothness = 0.01f;
   std::string normalMaterial = "";
   std::string goldenMaterial = "golden";
-  // Set when the card was just dragged, so the tap that ends the drag does not open it.
-  bool justDragged = false;
 
   // Shows `input` and prepares it for play: foil effective values, armour and pierce from the
   // skills, the face. The view becomes the local player's (isPlayer true), draggable.
