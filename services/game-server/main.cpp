@@ -69,7 +69,7 @@ int main(int argc, char** argv) {
   std::optional<int> port, threads;
   app.add_option("--listen", listen, "listen address");
   app.add_option("--port", port, "listen port");
-  app.add_option("--threads", threads, "worker threads");
+  app.add_option("--threads", threads, "event loop threads");
   app.add_option("--public-base", publicBase, "scheme and host the clients sign with");
   app.add_option("--secret", secret, "shared 20-character request secret");
   app.add_option("--data-dir", dataDir, "data directory");
@@ -131,13 +131,14 @@ int main(int argc, char** argv) {
     return 1;
   }
   bool ok = true;
-  if (*seed) return report(seedBots(*server, botCount, botSeed, ok), ok);
-  if (*tournament) return report(startTournamentNow(*server, tournamentType, ok), ok);
-  if (*news) return report(setNews(*server, newsTitle, newsText, newsButton, newsLink, ok), ok);
-  if (*warning) return report(writeContentFile(*server, "warning.txt", warningText, ok), ok);
+  // The command's text is computed before `ok` is read.
+  auto finish = [&ok](const std::string& text) { return report(text, ok); };
+  if (*seed) return finish(seedBots(*server, botCount, botSeed, ok));
+  if (*tournament) return finish(startTournamentNow(*server, tournamentType, ok));
+  if (*news) return finish(setNews(*server, newsTitle, newsText, newsButton, newsLink, ok));
+  if (*warning) return finish(writeContentFile(*server, "warning.txt", warningText, ok));
   if (*version)
-    return report(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok),
-                  ok);
-  if (*show) return report(showPlayer(*server, playerId, ok), ok);
+    return finish(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok));
+  if (*show) return finish(showPlayer(*server, playerId, ok));
   return serve(*server, *config);
 }
