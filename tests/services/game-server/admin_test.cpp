@@ -1,0 +1,54 @@
+// Operator commands: news and notice files, tournaments started by hand, player dumps.
+#include "services/game-server/admin.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/services/game-server/test_server.h"
+
+namespace gameserver::testing {
+namespace {
+
+TEST(Admin, NewsAndWarningReachTheClients) {
+  TestServer t;
+  bool ok = false;
+  setNews(t.server(), "Season 5", "New cards", "READ", "https://quorlin.example/news", ok);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(t.get("/quorlin_php/news.txt"), "Season 5#New cards#READ#https://quorlin.example/news");
+  setNews(t.server(), "Bad # title", "x", "OFF", "", ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(t.get("/quorlin_php/news.txt"), "Season 5#New cards#READ#https://quorlin.example/news");
+  writeContentFile(t.server(), "warning.txt", "Maintenance at 18:00", ok);
+  EXPECT_EQ(t.get("/quorlin_php/warning.txt"), "Maintenance at 18:00");
+}
+
+TEST(Admin, StartedTournamentBecomesCurrentAndTheScheduleFollows) {
+  TestServer t;
+  bool ok = false;
+  startTournamentNow(t.server(), 7, ok);
+  EXPECT_FALSE(ok);
+  startTournamentNow(t.server(), 5, ok);
+  ASSERT_TRUE(ok);
+  auto f = split(t.get("/quorlin_php/tournament.php"), '/');
+  EXPECT_EQ(f[1], "5");
+  EXPECT_EQ(f[2], formatTime(t.now()));
+  t.advance(7 * 86400);
+  EXPECT_EQ(split(t.get("/quorlin_php/tournament.php"), '/')[1], "6");
+}
+
+TEST(Admin, ShowPlayerAndSeedBots) {
+  TestServer t;
+  auto id = t.registerPlayer("Pia");
+  bool ok = false;
+  EXPECT_NE(showPlayer(t.server(), id, ok).find("name: Pia"), std::string::npos);
+  EXPECT_TRUE(ok);
+  showPlayer(t.server(), 999, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(seedBots(t.server(), 5, 3, ok), "created 5 bot players");
+  EXPECT_EQ(seedBots(t.server(), 5, 3, ok), "created 5 bot players");  // new names each time
+  EXPECT_EQ(t.profile(id + 10).name, "Quorbot10");
+  seedBots(t.server(), 0, 3, ok);
+  EXPECT_FALSE(ok);
+}
+
+}  // namespace
+}  // namespace gameserver::testing
