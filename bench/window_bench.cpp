@@ -108,9 +108,9 @@ double childCpuSeconds(pid_t pid) {
 }
 
 // Runs the screen in a window for 4 s at 60 fps; CPU of this process (and of Xvfb) per
-// second of wall time, in percent of one core. First arg: 0 SDL's default renderer (OpenGL,
-// Mesa's software rasteriser under Xvfb), 1 SDL's software renderer. Second arg: 0 a still
-// screen, 1 one card turning every frame (every frame is drawn anew).
+// second of wall time, in percent of one core. First arg: 0 the window's own choice (SDL's
+// software renderer under Xvfb, where OpenGL is drawn by the CPU), 1 OpenGL forced (Mesa's
+// llvmpipe under Xvfb). Second arg: 0 a still screen, 1 one card turning every frame.
 void BM_Window300NodesAt60Fps(benchmark::State& state) {
   engine::testing::XvfbDisplay display(1080, 1920);
   if (!display.ok()) {
@@ -118,7 +118,7 @@ void BM_Window300NodesAt60Fps(benchmark::State& state) {
     return;
   }
   setenv("DISPLAY", display.name().c_str(), 1);
-  SDL_SetHint(SDL_HINT_RENDER_DRIVER, state.range(0) == 1 ? "software" : "");
+  SDL_SetHint(SDL_HINT_RENDER_DRIVER, state.range(0) == 1 ? "opengl" : "");
   double cpu = 0, xvfb = 0, wall = 0, frames = 0;
   for (auto _ : state) {
     Client client(false);

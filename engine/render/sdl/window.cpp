@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "engine/core/app.h"
@@ -21,6 +22,24 @@ namespace engine {
 namespace {
 
 constexpr int pausedFrameRate = 10;
+
+// OpenGL drawn by the CPU (Mesa's llvmpipe and softpipe, as under Xvfb) spends several times
+// what SDL's own software renderer does for the same frames.
+bool rasterisesOnTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer, &info);
+  if (!info.name || std::string_view(info.name).find("opengl") == std::string_view::npos)
+    return false;
+  using GetString = const unsigned char* (*)(unsigned);
+  auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  if (!getString) return false;
+  const unsigned glRenderer = 0x1F01;
+  const char* name = reinterpret_cast<const char*>(getString(glRenderer));
+  if (!name) return false;
+  std::string_view n(name);
+  return n.find("llvmpipe") != n.npos || n.find("softpipe") != n.npos ||
+         n.find("Software Rasterizer") != n.npos;
+}
 
 }  // namespace
 
@@ -49,6 +68,12 @@ bool Window::open(App& app, const WindowOptions& options) {
     return false;
   }
   renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_ACCELERATED);
+  // Unless a driver was asked for, a CPU-drawn OpenGL gives way to SDL's software renderer.
+  const char* asked = SDL_GetHint(SDL_HINT_RENDER_DRIVER);
+  if (renderer_ && !(asked && *asked) && rasterisesOnTheCpu(renderer_)) {
+    SDL_DestroyRenderer(renderer_);
+    renderer_ = nullptr;
+  }
   if (!renderer_) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
   if (!renderer_) {
     log::error("Window: no renderer ({})", SDL_GetError());
