@@ -51,8 +51,6 @@ void GameScript::onEnable() {
   if (CardPrefabToMove) CardPrefabToMove->setLocalPosition({-1000, -1000});
 }
 
-void GameScript::onDisable() {}
-
 void GameScript::start() {
   auto& random = engine::app().random();
   TIME_CREATION_ROOM = random.range(6, 11);
