@@ -66,6 +66,10 @@ class XvfbDisplay {
     for (int i = 0; i < 100; ++i) {
       if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // display taken: try the next one
       if (std::filesystem::exists(socket)) {
+        // Another test may have started this display a moment earlier: ours then gives up
+        // on the lock and exits, so it has to be alive a little after the socket appears.
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
         pid_ = pid;
         name_ = display;
         return;
