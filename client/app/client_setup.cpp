@@ -5,6 +5,7 @@
 
 #include "client/app/headless_runner.h"
 #include "client/app/scene_registry.h"
+#include "client/server/server_settings.h"
 #include "engine/core/log.h"
 #include "engine/render/sdl/window.h"
 #include "engine/scene/layout.h"
@@ -39,6 +40,8 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   auto& prefs = app->get<engine::PreferenceStore>();
   const auto& keys = options.settings.protectedStoreKeys;
   prefs.setProtectionKeys(keys.size() > 0 ? keys[0] : "", keys.size() > 1 ? keys[1] : "");
+  app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
+                                                        options.settings.requestSecret));
 
   app->provide(std::make_unique<engine::ComponentRegistry>());
   app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
