@@ -1,7 +1,7 @@
 // Card art from an artwork name. The family part of the name ("wolf" of "wolf_2") seeds the
-// creature (body shape, ears or horns, wings, tail, eyes, markings) and the palette, so the
-// three levels of a family show the same creature; the level adds a glow ring (level 1) and
-// rays and a crown gem (level 2). Everything is drawn from a seeded generator: the same name
+// creature (body shape, ears or horns, wings or a spiked shell, tail, eyes, mouth, beak or
+// muzzle, markings) and the palette, so the three levels of a family show the same creature;
+// the level adds a glow ring (level 1) and rays and a crown gem (level 2). Everything is drawn from a seeded generator: the same name
 // always paints the same picture.
 #include <array>
 #include <cctype>
@@ -49,6 +49,7 @@ const Palette palettes[] = {
 };
 
 enum class Ears { none, pointed, round, horns, antennae, crest };
+enum class Snout { mouth, beak, muzzle };
 
 struct Creature {
   Palette palette;
@@ -62,6 +63,8 @@ struct Creature {
   int eyes;  // 1, 2 or 3
   double eyeSize;
   bool fangs;
+  Snout snout;
+  bool shell;  // a spiked shell on the back
   bool spots;
   bool stripes;
   int background;  // 0 glow, 1 horizon, 2 rays
@@ -87,6 +90,9 @@ Creature creatureFor(std::string_view family) {
   c.eyes = e < 1 ? 1 : e < 9 ? 2 : 3;
   c.eyeSize = d.range(0.045, 0.075);
   c.fangs = d.pick(3) == 0;
+  int snout = d.pick(6);
+  c.snout = snout < 3 ? Snout::mouth : snout < 5 ? Snout::muzzle : Snout::beak;
+  c.shell = !c.wings && d.pick(4) == 0;
   c.spots = d.pick(3) == 0;
   c.stripes = !c.spots && d.pick(3) == 0;
   c.background = d.pick(3);
@@ -253,6 +259,31 @@ void paintCreature(cairo_t* cr, double w, double h, const Creature& c, int level
       fillWithOutline(cr, dark, s * 0.012);
     }
   }
+  if (c.shell) {
+    // A domed shell rising behind the back, with spikes along its ridge.
+    const double rx = c.width * s * 1.15, ry = c.height * s * 1.05;
+    for (int i = -3; i <= 3; ++i) {
+      double a = -M_PI / 2 + i * 0.38;
+      double bx = cx + std::cos(a) * rx, by = cy - s * 0.02 + std::sin(a) * ry;
+      double tx = cx + std::cos(a) * rx * 1.22, ty = cy - s * 0.02 + std::sin(a) * ry * 1.22;
+      double nx = -std::sin(a) * s * 0.035, ny = std::cos(a) * s * 0.035;
+      cairo_move_to(cr, bx - nx, by - ny);
+      cairo_line_to(cr, tx, ty);
+      cairo_line_to(cr, bx + nx, by + ny);
+      cairo_close_path(cr);
+      setColor(cr, Rgb::hex("fff8e1"));
+      fillWithOutline(cr, dark, s * 0.01);
+    }
+    cairo_save(cr);
+    cairo_translate(cr, cx, cy - s * 0.02);
+    cairo_scale(cr, rx, ry);
+    cairo_arc(cr, 0, 0, 1, M_PI, 2 * M_PI);
+    cairo_close_path(cr);
+    cairo_restore(cr);
+    radialGradient(cr, cx - rx * 0.3, cy - ry * 0.6, rx * 1.6, c.palette.accent.lighter(0.4),
+                   c.palette.accent.darker(0.4));
+    fillWithOutline(cr, dark, s * 0.014);
+  }
   if (c.tail) {
     cairo_move_to(cr, cx + c.width * s * 0.8, cy + c.height * s * 0.6);
     cairo_curve_to(cr, cx + s * 0.4, cy + s * 0.2, cx + s * 0.45, cy - s * 0.05, cx + s * 0.38,
@@ -338,22 +369,43 @@ void paintCreature(cairo_t* cr, double w, double h, const Creature& c, int level
     setColor(cr, Rgb{1, 1, 1});
     cairo_fill(cr);
   }
-  // Mouth.
+  // Mouth, beak or muzzle.
   const double my = cy + c.height * s * 0.12;
-  cairo_arc(cr, cx, my - s * 0.03, s * 0.06, M_PI * 0.15, M_PI * 0.85);
-  setColor(cr, dark);
-  cairo_set_line_width(cr, s * 0.014);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(cr);
-  if (c.fangs) {
-    for (int side : {-1, 1}) {
-      double x = cx + side * s * 0.03;
-      cairo_move_to(cr, x - s * 0.012, my + s * 0.02);
-      cairo_line_to(cr, x, my + s * 0.05);
-      cairo_line_to(cr, x + s * 0.012, my + s * 0.02);
-      cairo_close_path(cr);
-      setColor(cr, Rgb{1, 1, 1});
+  if (c.snout == Snout::beak) {
+    cairo_move_to(cr, cx - s * 0.05, my - s * 0.03);
+    cairo_line_to(cr, cx + s * 0.05, my - s * 0.03);
+    cairo_line_to(cr, cx, my + s * 0.06);
+    cairo_close_path(cr);
+    verticalGradient(cr, my - s * 0.03, my + s * 0.06, Rgb::hex("ffd54f"), Rgb::hex("f57c00"));
+    fillWithOutline(cr, dark, s * 0.01);
+  } else {
+    if (c.snout == Snout::muzzle) {
+      cairo_save(cr);
+      cairo_translate(cr, cx, my - s * 0.01);
+      cairo_scale(cr, s * 0.085, s * 0.055);
+      cairo_arc(cr, 0, 0, 1, 0, 2 * M_PI);
+      cairo_restore(cr);
+      setColor(cr, c.palette.light.mix(body, 0.3));
+      fillWithOutline(cr, dark, s * 0.01);
+      cairo_arc(cr, cx, my - s * 0.035, s * 0.018, 0, 2 * M_PI);
+      setColor(cr, dark);
       cairo_fill(cr);
+    }
+    cairo_arc(cr, cx, my - s * 0.03, s * 0.06, M_PI * 0.15, M_PI * 0.85);
+    setColor(cr, dark);
+    cairo_set_line_width(cr, s * 0.014);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_stroke(cr);
+    if (c.fangs) {
+      for (int side : {-1, 1}) {
+        double x = cx + side * s * 0.03;
+        cairo_move_to(cr, x - s * 0.012, my + s * 0.02);
+        cairo_line_to(cr, x, my + s * 0.05);
+        cairo_line_to(cr, x + s * 0.012, my + s * 0.02);
+        cairo_close_path(cr);
+        setColor(cr, Rgb{1, 1, 1});
+        cairo_fill(cr);
+      }
     }
   }
   if (level >= 2) {
