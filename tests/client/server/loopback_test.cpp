@@ -56,7 +56,7 @@ class Loopback : public ::testing::Test {
   engine::Routine registerAccount(std::string& answer) {
     KeyedRequest request{.key = KeyKind::open, .build = [](const std::string& key) {
                            return texts::registration(key, profile::read(profile::keys::Id_Dev),
-                                                      "Looper");
+                                                      "L\xC3\xB6\xC3\xB6per");
                          }};
     KeyedResult result;
     co_await sendKeyed(std::move(request), result);
@@ -77,7 +77,7 @@ TEST_F(Loopback, RegisterLogInAndSave) {
   engine::prefs().setInt("Id", std::atoi(id.c_str()));
   std::string record;
   run(sendPlain(texts::login(), record));
-  EXPECT_EQ(record.substr(0, 23), "loopback0000000/Looper/");
+  EXPECT_EQ(record.substr(0, 25), "loopback0000000/L\xC3\xB6\xC3\xB6per/");  // signed with "?"
   engine::prefs().setInt("Gold", 1234);
   KeyedRequest save{.deviceBound = true,
                     .build = [](const std::string& key) { return texts::rewardVideoSave(key); }};
