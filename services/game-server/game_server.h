@@ -79,8 +79,7 @@ class GameServer {
   std::optional<KeyBinding> checkSigned(Call& call);
   // checkSigned plus: the key is bound to `account` (open keys: account 0).
   std::optional<KeyBinding> signedFor(Call& call, std::int32_t account);
-  // Loads the account of a keyed request and checks that the key's device is still the one
-  // the account is bound to.
+  // Whether the account is still bound to the device the key was issued for.
   static bool boundDevice(const KeyBinding& binding, const Profile& profile) {
     return binding.device == profile.device;
   }
