@@ -8,6 +8,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/canvas_group.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/rect_geometry.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/selectable.h"
@@ -298,6 +299,9 @@ void CanvasRenderer::recordNode(Node& node, float alpha) {
   if (auto* text = node.getComponent<ui::Text>(); text && text->enabled())
     recordText(node, *text, alpha);
   if (node.childCount() == 0) return;
+  Node* const outerCaret = caretNode_;
+  if (auto* field = node.getComponent<ui::InputField>(); field && field->isFocused())
+    caretNode_ = node.find("Text");
   auto* scroll = node.getComponent<ui::ScrollView>();
   const bool clips = scroll && scroll->enabled() && scroll->clip;
   const int outer = clip_;
@@ -316,6 +320,7 @@ void CanvasRenderer::recordNode(Node& node, float alpha) {
   }
   for (std::size_t i = 0; i < node.childCount(); ++i) recordNode(*node.child(i), alpha);
   clip_ = outer;
+  caretNode_ = outerCaret;
 }
 
 void CanvasRenderer::quad(SDL_Texture* texture, const Sprite* sprite, const Node& node, float x0,
@@ -432,10 +437,34 @@ void CanvasRenderer::recordImage(Node& node, const ui::Image& image, float alpha
            us[col + 1], vs[row + 1], colour);
 }
 
+void CanvasRenderer::recordCaret(Node& node, const ui::Text& text, float x, SDL_Color colour) {
+  // Blinks about twice a second.
+  if ((SDL_GetTicks64() / 530) % 2 == 1) return;
+  const SpriteTextures::Entry& white = textures_.get("white");
+  if (!white.texture) return;
+  const float height = std::min(text.fontSize * 1.1f, node.size().y);
+  const float y0 = (node.size().y - height) / 2;
+  const float width = std::max(2.f, text.fontSize * 0.07f);
+  quad(white.texture, white.sprite, node, x + 2, y0, x + 2 + width, y0 + height, 0, 0,
+       static_cast<float>(white.sprite->width), static_cast<float>(white.sprite->height), colour);
+}
+
 void CanvasRenderer::recordText(Node& node, const ui::Text& text, float alpha) {
-  if (text.text.empty()) return;
   SDL_Color colour = toSdl(nodeTint(node), alpha);
   if (colour.a == 0) return;
+  const bool caret = &node == caretNode_;
+  if (text.text.empty()) {
+    if (caret) {
+      const TextBlockAlign a = horizontal(text.alignment);
+      const float w = node.size().x;
+      recordCaret(node, text,
+                  a == TextBlockAlign::left    ? 0
+                  : a == TextBlockAlign::right ? w
+                                               : w / 2,
+                  colour);
+    }
+    return;
+  }
   Vec2 size = node.size();
   Vec2 scale = node.worldScale();
   // Rendered at the pixel size it shows at, so scaled-up texts stay sharp.
@@ -477,6 +506,7 @@ void CanvasRenderer::recordText(Node& node, const ui::Text& text, float alpha) {
          v0, u1, v1, shadow);
   }
   quad(block->texture, nullptr, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
+  if (caret) recordCaret(node, text, x1, colour);
 }
 
 }  // namespace engine

@@ -7,7 +7,8 @@
 // radially (clockwise from the top); the material "golden" adds a gold glint. Texts draw with
 // SDL2_ttf (size, weight, colour, alignment, wrapping, cut below the rect unless they overflow;
 // light texts get a soft drop shadow). Rotation and scale of every ancestor apply. A clipping
-// ScrollView cuts its children to its rect. Inactive nodes and disabled components draw nothing.
+// ScrollView cuts its children to its rect. The focused input field shows a blinking caret
+// after the text of its "Text" child. Inactive nodes and disabled components draw nothing.
 // Main thread only.
 #pragma once
 
@@ -78,6 +79,8 @@ class CanvasRenderer {
   void recordNode(Node& node, float alpha);
   void recordImage(Node& node, const ui::Image& image, float alpha);
   void recordText(Node& node, const ui::Text& text, float alpha);
+  // The blinking caret of the focused input field, at rect x `x` of its text node.
+  void recordCaret(Node& node, const ui::Text& text, float x, SDL_Color colour);
   // The part [u0,u1]x[v0,v1] of `texture` (texture pixels, v down) over the node's rect area
   // [x0,x1]x[y0,y1] (rect coordinates, y up).
   void quad(SDL_Texture* texture, const Sprite* sprite, const Node& node, float x0, float y0,
@@ -105,6 +108,7 @@ class CanvasRenderer {
   BakedSprites baked_;
   CanvasView view_;
   int clip_ = 0;
+  Node* caretNode_ = nullptr;  // the text node of the focused input field
   std::vector<SDL_Rect> clips_;
   std::vector<Command> commands_;
   std::vector<SDL_Vertex> vertices_;

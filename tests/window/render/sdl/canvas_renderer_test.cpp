@@ -4,10 +4,13 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <fstream>
+#include <thread>
 
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "engine/ui/image.h"
+#include "engine/ui/input_field.h"
 #include "engine/ui/text.h"
 #include "tests/engine/ui/ui_fixture.h"
 
@@ -150,6 +153,24 @@ TEST_F(CanvasRendererTest, TextIsDrawnInItsColourInsideItsRect) {
   fx.node("Canvas/Label").setActive(false);
   out.render(&fx.f.scenes);
   EXPECT_EQ(hex(at(0, 0)), hex(background));
+}
+
+TEST_F(CanvasRendererTest, FocusedFieldShowsABlinkingCaret) {
+  json text = {{"type", "Text"}, {"fontSize", 80}, {"alignment", "middleLeft"}};
+  show({box("Field", {0, 0}, {400, 100}, {{{"type", "InputField"}}},
+            {box("Text", {0, 0}, {400, 100}, {text})})});
+  const Vec2 caret{-195, 0};
+  EXPECT_EQ(hex(at(caret.x, caret.y)), hex(background)) << "no caret without the focus";
+  fx.events().focus(&fx.component<ui::InputField>("Canvas/Field"));
+  bool shown = false, hidden = false;
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+  while ((!shown || !hidden) && std::chrono::steady_clock::now() < until) {
+    out.render(&fx.f.scenes);
+    (at(caret.x, caret.y) == rgba(255, 255, 255) ? shown : hidden) = true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_TRUE(shown);
+  EXPECT_TRUE(hidden);
 }
 
 TEST_F(CanvasRendererTest, WideOutputsAreLetterboxed) {
