@@ -95,8 +95,8 @@ Answer GameServer::handle(const Request& request) {
   if (route == routes_.end()) return Answer{404, ""};
   try {
     maintainSeasons();
-    std::string query(question == std::string_view::npos ? "" : target.substr(question + 1));
-    Call call{request, route->first, query, Params::parse(query),
+    std::string_view query = question == std::string_view::npos ? "" : target.substr(question + 1);
+    Call call{request, route->first, Params::parse(query),
               request.method == "POST" ? Params::parse(request.body) : Params{}};
     return Answer{200, (this->*route->second.handler)(call)};
   } catch (const std::exception& e) {

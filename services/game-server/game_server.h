@@ -68,7 +68,6 @@ class GameServer {
   struct Call {
     const Request& request;
     std::string_view endpoint;  // "login.php"
-    std::string query;          // raw query text
     Params params;              // decoded query parameters
     Params form;                // decoded POST fields
   };
