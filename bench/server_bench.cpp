@@ -142,6 +142,6 @@ void BM_KeyedUpdateLoopback(benchmark::State& state) {
     if (!fixture().keyedUpdate(id, ++gold, send)) state.SkipWithError("update refused");
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_KeyedUpdateLoopback)->Threads(16)->Threads(64)->UseRealTime();
+BENCHMARK(BM_KeyedUpdateLoopback)->Threads(16)->Threads(64)->Threads(128)->UseRealTime();
 
 }  // namespace
