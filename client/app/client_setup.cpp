@@ -5,6 +5,7 @@
 
 #include "client/app/headless_runner.h"
 #include "client/app/scene_registry.h"
+#include "client/match/training_launch.h"
 #include "client/server/server_settings.h"
 #include "engine/core/log.h"
 #include "engine/render/sdl/window.h"
@@ -59,6 +60,11 @@ int runClient(const ClientOptions& options, bool automation) {
   } catch (const engine::LayoutError& e) {
     std::cerr << "quorlin: " << e.what() << '\n';
     return 1;
+  }
+  if (options.training) {
+    startTraining(*options.training);
+    // The scene switches at the end of a frame; the first thing anyone sees is the match.
+    app->runFrame();
   }
   int exitCode = 0;
   if (automation) {

@@ -19,6 +19,8 @@ struct ClientOptions {
   std::filesystem::path assetsDir;
   std::optional<std::uint64_t> seed;
   BuildSettings settings;
+  // Opens a match against the CPU at once: 0..3 a training difficulty, -1 the tutorial.
+  std::optional<std::int32_t> training;
   std::string screenshot;  // window only
   double screenshotAfter = 1.0;
 };

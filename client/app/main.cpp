@@ -38,6 +38,10 @@ int main(int argc, char** argv) {
   cli.add_option("--server", server, "The game server's base address, ending in /quorlin_php/");
   cli.add_option("--seed", seed, "Seed of the random source (repeatable runs)");
   cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
+  cli.add_option(
+         "--training", options.training,
+         "Open a match against the computer at once: 0 Easy .. 3 Impossible, -1 the tutorial")
+      ->check(CLI::Range(-1, 3));
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the window to this file");
   cli.add_option("--after", options.screenshotAfter, "Seconds before the screenshot is taken")
       ->default_val(1.0);

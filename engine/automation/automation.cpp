@@ -5,6 +5,7 @@
 #include "engine/automation/actions.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/scene/component.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/preference_store.h"
@@ -43,7 +44,23 @@ Automation::Automation(App& app) : app_(app) {
 Node* Automation::resolve(std::string_view path) {
   auto* scenes = App::current().find<SceneManager>();
   if (!scenes || path.empty()) return nullptr;
-  return scenes->find(path);
+  auto hash = path.find("/#");
+  if (hash == std::string_view::npos) return scenes->find(path);
+  // "Hand_Player/#0": children of one name told apart by their place.
+  Node* at = scenes->find(path.substr(0, hash));
+  std::string_view rest = path.substr(hash + 1);
+  while (at && !rest.empty()) {
+    auto slash = rest.find('/');
+    std::string_view part = rest.substr(0, slash);
+    rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+    if (part.size() > 1 && part[0] == '#') {
+      auto index = text::parseInt(part.substr(1));
+      at = index && *index >= 0 ? at->child(static_cast<std::size_t>(*index)) : nullptr;
+    } else {
+      at = at->find(part);
+    }
+  }
+  return at;
 }
 
 json Automation::describeNode(const Node& node) {

@@ -39,6 +39,8 @@ class Scene {
   void notifyFocus(bool focused);
 
   std::size_t liveCount() const { return live_.size(); }
+  // Components that became live and wait for their start() in the next update.
+  bool hasPendingStarts() const { return !toStart_.empty(); }
 
   // Lifecycle bookkeeping, called by Node and Component.
   void componentBecameActive(Component& c);

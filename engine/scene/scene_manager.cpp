@@ -15,7 +15,10 @@ SceneManager::SceneManager() : persistent_(std::make_unique<Scene>("DontDestroyO
   notices_.push_back(a.onPause([this](bool p) { notifyPause(p); }));
   notices_.push_back(a.onFocus([this](bool f) { notifyFocus(f); }));
   wakeSource_ = a.addWakeSource([this]() -> std::optional<double> {
-    if (pendingLoad_ || asyncLoad_) return App::current().time();
+    // A load, or components about to start (and maybe start routines), want a frame now.
+    if (pendingLoad_ || asyncLoad_ || persistent_->hasPendingStarts() ||
+        (active_ && active_->hasPendingStarts()))
+      return App::current().time();
     std::optional<double> next = persistent_->nextDestroyTime();
     if (active_)
       if (auto t = active_->nextDestroyTime(); t && (!next || *t < *next)) next = t;
@@ -85,8 +88,12 @@ Node* SceneManager::find(std::string_view path) {
   for (Scene* s : {active_.get(), persistent_.get()}) {
     if (!s) continue;
     if (Node* n = s->root().find(path)) return n;
-    if (path.find('/') == std::string_view::npos)
-      if (Node* n = s->root().findDeep(path)) return n;
+    // Otherwise the first name may stand anywhere in the scene: "GamingBoard/5".
+    auto slash = path.find('/');
+    if (Node* first = s->root().findDeep(path.substr(0, slash))) {
+      if (slash == std::string_view::npos) return first;
+      if (Node* n = first->find(path.substr(slash + 1))) return n;
+    }
   }
   return nullptr;
 }

@@ -55,7 +55,8 @@ class SceneManager : public Service {
   Node& persistentRoot();
 
   // Finds a node by path from the active scene's root, then the persistent root
-  // ("Canvas/PanelLoading"). The first path segment may name the root itself.
+  // ("Canvas/PanelLoading"); failing that, the path's first name is looked for anywhere in
+  // the scene and the rest followed from there ("GamingBoard/5").
   Node* find(std::string_view path);
 
   // Called once per frame by the App (update phase, end of frame).

@@ -174,3 +174,38 @@ TEST_F(LifecycleTest, TreeQueriesAndSiblingMoves) {
 }
 
 }  // namespace
+
+namespace {
+
+class StartsARoutine : public engine::Behaviour {
+ public:
+  std::string typeName() const override { return "StartsARoutine"; }
+  void start() override { startRoutine(later()); }
+  engine::Routine later() {
+    co_await engine::wait(1.0);
+    resumedAt = engine::app().time();
+  }
+  double resumedAt = -1;
+};
+
+TEST_F(LifecycleTest, VirtualTimeDoesNotJumpPastAComponentAboutToStart) {
+  auto& c = root().createChild("Late").addComponent<StartsARoutine>();
+  f.app.advance(10);
+  // start() ran on the first frame, so its one-second wait ended near t = 1, not t = 11.
+  EXPECT_NEAR(c.resumedAt, 1.0 + f.app.options().fixedStep, 1e-9);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LifecycleTest, ScenePathsMayStartAnywhere) {
+  Node& board = root().createChild("Panel").createChild("GamingBoard");
+  board.createChild("5");
+  EXPECT_EQ(f.scenes.find("GamingBoard/5"), board.child(0));
+  EXPECT_EQ(f.scenes.find("GamingBoard"), &board);
+  EXPECT_EQ(f.scenes.find("GamingBoard/6"), nullptr);
+  EXPECT_EQ(f.scenes.find("Canvas/Panel/GamingBoard"), &board);
+}
+
+}  // namespace
