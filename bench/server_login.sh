@@ -6,13 +6,15 @@
 #   bench/server_login.sh [build-dir]      (default: build)
 #
 # Environment: THREADS (server threads and nginx workers, default 4), DURATION (default 10s),
-# CONNECTIONS (default 64).
+# CONNECTIONS (default 64), ROUNDS (default 3: the two run in turn, and each one's best round
+# is reported, since other load on the machine only ever slows a round down).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 threads="${THREADS:-4}"
 duration="${DURATION:-10s}"
 connections="${CONNECTIONS:-64}"
+rounds="${ROUNDS:-3}"
 work="$(mktemp -d /tmp/quorlin-bench.XXXXXX)"
 server_port=18461
 nginx_port=18462
@@ -59,13 +61,17 @@ nginx -p "$work/nginx" -c "$work/nginx.conf"
 sleep 0.5
 
 run() {
-  wrk -t4 -c"$connections" -d"$duration" --latency "$1" | tee "$work/$2.txt" >&2
+  wrk -t4 -c"$connections" -d"$duration" --latency "$1" >"$work/$2.txt"
   awk '/Requests\/sec/ {print $2}' "$work/$2.txt"
 }
 echo "login record: $size bytes; $threads server threads / nginx workers; $connections connections" >&2
-echo "== nginx static file" >&2
-nginx_rps=$(run "http://127.0.0.1:$nginx_port/record.txt" nginx)
-echo "== quorlin-server login.php" >&2
-server_rps=$(run "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1" server)
-p99=$(awk '$1=="99%" {print $2}' "$work/server.txt")
-echo "nginx: $nginx_rps req/s; login.php: $server_rps req/s (p99 $p99); ratio $(awk "BEGIN {printf \"%.0f%%\", 100*$server_rps/$nginx_rps}")"
+best_nginx=0 best_server=0 best_p99=""
+for round in $(seq "$rounds"); do
+  nginx_rps=$(run "http://127.0.0.1:$nginx_port/record.txt" nginx)
+  server_rps=$(run "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1" server)
+  p99=$(awk '$1=="99%" {print $2}' "$work/server.txt")
+  echo "round $round: nginx $nginx_rps req/s, login.php $server_rps req/s (p99 $p99)" >&2
+  if awk "BEGIN {exit !($nginx_rps > $best_nginx)}"; then best_nginx=$nginx_rps; fi
+  if awk "BEGIN {exit !($server_rps > $best_server)}"; then best_server=$server_rps; best_p99=$p99; fi
+done
+echo "nginx: $best_nginx req/s; login.php: $best_server req/s (p99 $best_p99); ratio $(awk "BEGIN {printf \"%.0f%%\", 100*$best_server/$best_nginx}")"
