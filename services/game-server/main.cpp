@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 
 #include <csignal>
+#include <filesystem>
 #include <cstdlib>
 #include <iostream>
 #include <thread>
@@ -26,6 +27,10 @@ int serve(GameServer& server, const ServerConfig& config) {
     bool ok = false;
     spdlog::info("{}", seedBots(server, config.initialBots, 1, ok));
   }
+  // The content files are read per request; a missing folder would answer every version
+  // check with an empty text, so say so at once.
+  if (!std::filesystem::exists(std::filesystem::path(config.contentDir) / "version_int.txt"))
+    spdlog::warn("no version_int.txt in the content folder {}", config.contentDir);
   HttpFront front(server, config);
   std::string error;
   if (!front.listen(&error)) {
