@@ -15,7 +15,7 @@ struct ServerConfig {
   // HTTP front.
   std::string listenAddress = "127.0.0.1";
   int port = 8080;
-  int threads = 4;          // event loops
+  int threads = 4;           // event loops
   int handlerThreads = 128;  // requests being handled at once (they may wait for the disk)
   std::size_t requestLimitBytes = 16 * 1024;  // the largest header, and the largest body
   int readTimeoutSeconds = 10;                // a request must arrive within this
