@@ -66,6 +66,8 @@ struct LifecycleAccess {
   }
 
   static void destroySubtree(Node& node) {
+    node.destroyed_ = true;
+    node.lifetime_.reset();
     for (std::size_t i = 0; i < node.components().size(); ++i)
       destroyComponent(*node.components()[i]);
     for (std::size_t i = 0; i < node.childCount(); ++i) destroySubtree(*node.child(i));

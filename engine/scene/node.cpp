@@ -20,6 +20,11 @@ Node::~Node() {
   components_.clear();
 }
 
+std::weak_ptr<void> Node::lifetime() {
+  if (!lifetime_ && !destroyed_) lifetime_ = std::make_shared<char>(0);
+  return lifetime_;
+}
+
 Node& Node::root() {
   Node* n = this;
   while (n->parent_) n = n->parent_;

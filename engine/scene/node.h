@@ -125,6 +125,9 @@ class Node {
 
   // Set while the node waits for deferred destruction.
   bool pendingDestroy() const { return pendingDestroy_; }
+  // Expires when the node is destroyed (from its destroy notices on, even while its memory
+  // lives to the end of the frame) or freed: weak references to nodes hold this.
+  std::weak_ptr<void> lifetime();
 
  private:
   friend class Scene;
@@ -140,6 +143,8 @@ class Node {
   RectTransform rect_;
   bool active_ = true;
   bool pendingDestroy_ = false;
+  std::shared_ptr<char> lifetime_;
+  bool destroyed_ = false;
 };
 
 template <class T>

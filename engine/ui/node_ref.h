@@ -2,10 +2,9 @@
 // been freed. Tweens, animations and the pointer event system hold nodes this way, so a
 // node destroyed in the middle of a tween or a drag is simply dropped, never touched.
 //
-// The first reference to a node adds a small hidden "Lifeline" component to it; the node
-// counts as gone from its destroy notice on (destroyImmediate too, although the memory
-// lives until the end of the frame), or once freed if it never joined a scene. Main
-// thread only.
+// The node counts as gone from its destroy notice on (destroyImmediate too, although the
+// memory lives until the end of the frame), or once freed if it never joined a scene
+// (Node::lifetime). Main thread only.
 #pragma once
 
 #include <memory>
