@@ -72,6 +72,7 @@ void addChestSprites(SpriteCatalogue& catalogue);
 void addEmoteSprites(SpriteCatalogue& catalogue);
 void addBackgroundSprites(SpriteCatalogue& catalogue);
 void addInterfaceSprites(SpriteCatalogue& catalogue);
+void addMenuIconSprites(SpriteCatalogue& catalogue);
 void addFlagSprites(SpriteCatalogue& catalogue);
 
 // Card art painted from an artwork name (paint_art.cpp); the same name always paints the same

@@ -96,6 +96,7 @@ SpritePainter::SpritePainter() : catalogue_(std::make_unique<Catalogue>()) {
   paint::addEmoteSprites(r);
   paint::addBackgroundSprites(r);
   paint::addInterfaceSprites(r);
+  paint::addMenuIconSprites(r);
   paint::addFlagSprites(r);
 }
 

@@ -97,6 +97,17 @@ TEST(SpritePainter, PaintsEveryGameSpriteFromItsName) {
   }
 }
 
+TEST(SpritePainter, EveryFixedSpritePaintsSomething) {
+  SpritePainter painter;
+  for (const std::string& name : painter.fixedNames()) {
+    SCOPED_TRACE(name);
+    const Sprite& s = painter.sprite(name);
+    EXPECT_FALSE(s.placeholder);
+    EXPECT_TRUE(hasOpaquePixels(s));
+    EXPECT_LE(s.slice * 2, std::min(s.width, s.height));
+  }
+}
+
 TEST(SpritePainter, HasAFlagForEveryCountryCodeInLowerCase) {
   SpritePainter painter;
   std::vector<std::string> codes = text::split(countryCodes, ' ');
