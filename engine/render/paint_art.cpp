@@ -1,8 +1,8 @@
 // Card art from an artwork name. The family part of the name ("wolf" of "wolf_2") seeds the
 // creature (body shape, ears or horns, wings or a spiked shell, tail, eyes, mouth, beak or
 // muzzle, markings) and the palette, so the three levels of a family show the same creature;
-// the level adds a glow ring (level 1) and rays and a crown gem (level 2). Everything is drawn from a seeded generator: the same name
-// always paints the same picture.
+// the level adds a glow ring (level 1) and rays and a crown gem (level 2). Everything is drawn from
+// a seeded generator: the same name always paints the same picture.
 #include <array>
 #include <cctype>
 #include <cmath>

@@ -2,6 +2,8 @@
 
 #include <cairo.h>
 
+#include <atomic>
+
 #include "engine/core/log.h"
 #include "engine/render/paint_kit.h"
 
@@ -75,6 +77,11 @@ std::unique_ptr<Sprite> paintWith(std::string_view name, int w, int h, Draw&& dr
 }
 
 }  // namespace
+
+std::uint64_t newSpriteSerial() {
+  static std::atomic<std::uint64_t> next{1};
+  return next++;
+}
 
 std::uint32_t Sprite::pixel(int x, int y) const {
   if (x < 0 || y < 0 || x >= width || y >= height) return 0;

@@ -26,7 +26,12 @@
 
 namespace engine {
 
+// A serial number no other sprite of this process has (caches key on it: an address may be
+// reused once a sprite is freed).
+std::uint64_t newSpriteSerial();
+
 struct Sprite {
+  std::uint64_t serial = newSpriteSerial();
   std::string name;
   int width = 0;
   int height = 0;

@@ -23,7 +23,7 @@ SDL_Texture* BakedSprites::find(const Sprite& sprite, const SDL_Rect& src, int w
   if (width <= 0 || height <= 0 || width > maxSide || height > maxSide) return nullptr;
   const std::uint32_t colour = (std::uint32_t(tint.r) << 24) | (std::uint32_t(tint.g) << 16) |
                                (std::uint32_t(tint.b) << 8) | tint.a;
-  const Key key{&sprite, src.x, src.y, src.w, src.h, width, height, colour};
+  const Key key{sprite.serial, src.x, src.y, src.w, src.h, width, height, colour};
   if (auto it = baked_.find(key); it != baked_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture;

@@ -33,7 +33,7 @@ class BakedSprites {
   std::size_t size() const { return baked_.size(); }
 
  private:
-  using Key = std::tuple<const Sprite*, int, int, int, int, int, int, std::uint32_t>;
+  using Key = std::tuple<std::uint64_t, int, int, int, int, int, int, std::uint32_t>;
   SDL_Texture* bake(const Sprite& sprite, const SDL_Rect& src, int width, int height,
                     SDL_Color tint);
 

@@ -502,10 +502,10 @@ void CanvasRenderer::recordText(Node& node, const ui::Text& text, float alpha) {
     // Light text gets a soft drop shadow so it reads on any background.
     const float drop = std::max(2.f, text.fontSize * 0.06f);
     const SDL_Color shadow{0, 0, 0, static_cast<Uint8>(colour.a * 0.55f)};
-    quad(block->texture, nullptr, node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f, y1 - drop, 0,
-         v0, u1, v1, shadow);
+    quad(block->texture, block->pixels.get(), node, x0 + drop * 0.5f, y0 - drop, x1 + drop * 0.5f,
+         y1 - drop, 0, v0, u1, v1, shadow);
   }
-  quad(block->texture, nullptr, node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
+  quad(block->texture, block->pixels.get(), node, x0, y0, x1, y1, 0, v0, u1, v1, colour);
   if (caret) recordCaret(node, text, x1, colour);
 }
 

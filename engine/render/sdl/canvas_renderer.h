@@ -65,7 +65,7 @@ class CanvasRenderer {
   // afterwards, so an unchanged frame can be recognised.
   struct Command {
     SDL_Texture* texture;
-    const Sprite* sprite;  // the sprite the texture shows; null for texts
+    const Sprite* sprite;  // the pixels the texture shows
     SDL_Color colour;
     SDL_BlendMode blend;
     int clip;       // index into clips_

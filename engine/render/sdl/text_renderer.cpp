@@ -1,6 +1,7 @@
 #include "engine/render/sdl/text_renderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "engine/core/log.h"
 
@@ -54,26 +55,36 @@ const TextRenderer::Block* TextRenderer::render(const std::string& text, int pix
     it->second.lastUsed = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
-  Block block;
+  // Failures are cached too, so a text SDL_ttf refuses is not retried every frame.
+  Block& block = blocks_[std::move(key)];
   block.lastUsed = frame_;
   if (TTF_Font* f = font(pixelSize, bold)) {
     TTF_SetFontWrappedAlign(f, align == TextBlockAlign::left     ? TTF_WRAPPED_ALIGN_LEFT
                                : align == TextBlockAlign::center ? TTF_WRAPPED_ALIGN_CENTER
                                                                  : TTF_WRAPPED_ALIGN_RIGHT);
     SDL_Color white{255, 255, 255, 255};
-    SDL_Surface* surface =
+    SDL_Surface* rendered =
         TTF_RenderUTF8_Blended_Wrapped(f, text.c_str(), white, std::max(0, wrapWidth));
+    SDL_Surface* surface =
+        rendered ? SDL_ConvertSurfaceFormat(rendered, SDL_PIXELFORMAT_RGBA32, 0) : nullptr;
+    if (rendered) SDL_FreeSurface(rendered);
     if (surface) {
       block.texture = SDL_CreateTextureFromSurface(renderer_, surface);
       block.width = surface->w;
       block.height = surface->h;
+      block.pixels = std::make_unique<Sprite>();
+      block.pixels->width = surface->w;
+      block.pixels->height = surface->h;
+      block.pixels->rgba.resize(static_cast<std::size_t>(surface->w) * surface->h * 4);
+      for (int y = 0; y < surface->h; ++y)
+        std::memcpy(&block.pixels->rgba[static_cast<std::size_t>(y) * surface->w * 4],
+                    static_cast<const std::uint8_t*>(surface->pixels) + y * surface->pitch,
+                    static_cast<std::size_t>(surface->w) * 4);
       SDL_FreeSurface(surface);
       if (block.texture) SDL_SetTextureBlendMode(block.texture, SDL_BLENDMODE_BLEND);
     }
   }
-  // Failures are cached too, so a text SDL_ttf refuses is not retried every frame.
-  auto& stored = blocks_.emplace(std::move(key), block).first->second;
-  return stored.texture ? &stored : nullptr;
+  return block.texture ? &block : nullptr;
 }
 
 void TextRenderer::endFrame() {

@@ -10,7 +10,10 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
+
+#include "engine/render/sprite_painter.h"
 
 namespace engine {
 
@@ -29,6 +32,7 @@ class TextRenderer {
     SDL_Texture* texture = nullptr;
     int width = 0, height = 0;  // pixels
     std::uint64_t lastUsed = 0;
+    std::unique_ptr<Sprite> pixels;  // the same white text as straight RGBA (baking)
   };
   // The block of `text` at `pixelSize`, wrapped at `wrapWidth` pixels (0: only at line
   // breaks); nullptr for empty text, missing fonts or text SDL_ttf cannot render.
