@@ -2,7 +2,8 @@
 // kept. Fixed names (card borders "border_comm".."border_epic_gold", star rows, side-value
 // backgrounds, skill and life icons, badges "star_" + colour, chests, emotes "emote0".."emote7",
 // backgrounds "game_bg_0".."game_bg_2", gold, gem and coin icons, a flag per country code in
-// lower case, interface pieces) come from the painter families of paint_*.cpp. Card art is
+// lower case, menu glyphs "icon_*", interface pieces) come from the painter families of
+// paint_*.cpp; docs/window.md lists them all. Card art is
 // painted from an artwork name: names of the catalogue's artwork form (lower-case letters,
 // digits and underscores ending in "_0", "_1" or "_2", such as "ember_fox_1"), names
 // registered with registerArtwork(), and any name written "art:" + artwork name. Fixed names
