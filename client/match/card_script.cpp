@@ -365,6 +365,14 @@ void CardScript::openReadingCopy() {
   }
   view->setCard(card);
   view->isPlayer = isPlayer;
+  // A copy looks like the card it is made from: the face keeps its tint, and a card seen
+  // from the back (the CPU's hand) stays seen from the back.
+  for (const char* part : {"Front", "Back"})
+    if (engine::Node* from = node().find(part))
+      if (engine::Node* to = copy.find(part)) {
+        to->setActive(from->activeSelf());
+        to->color = from->color;
+      }
   view->isSmall = false;
   view->setDraggable(false);
   for (const char* effect : kEffects) view->showPart(effect, false);

@@ -6,6 +6,7 @@
 #include "client/match/card_script.h"
 #include "client/match/coin_script.h"
 #include "client/match/cpu_draft_deck.h"
+#include "client/match/hand_script.h"
 #include "client/match/timer_script.h"
 #include "client/match/tutorial_script.h"
 #include "engine/core/text.h"
@@ -124,6 +125,24 @@ TEST(CardView, ATapOpensAReadingCopyAndASecondTapClosesIt) {
   big.OnClickCard();
   f.app.advance(1.1);
   EXPECT_EQ(card.clone.get(), nullptr);
+}
+
+TEST(CardView, AReadingCopyOfAHandCardIsSeenFromTheSameSide) {
+  struct Case {
+    bool cpuHand;
+    bool backShown;
+  };
+  for (const Case& c : {Case{true, true}, Case{false, false}}) {
+    BoardFixture f;
+    HandScript& hand = c.cpuHand ? *f.game->enemyHandScript : *f.game->playerHandScript;
+    CardScript& card = *hand.addCard(makeCard({1, 2, 3, 4}));
+    card.OnClickCard();
+    engine::Node* copy = card.clone.get();
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->find("Back")->activeSelf(), c.backShown) << c.cpuHand;
+    EXPECT_EQ(copy->find("Back")->color, card.node().find("Back")->color);
+    EXPECT_EQ(copy->find("Front")->color, card.node().find("Front")->color);
+  }
 }
 
 TEST(CpuDraftDeck, ThreeEpicFiveRareSevenCommonAllDifferent) {
