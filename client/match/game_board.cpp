@@ -62,6 +62,7 @@ void playMarker(engine::Node* marker) {
 
 engine::Routine GameScript::resolution(Card played, std::int32_t position) {
   resolving = true;
+  engine::log::debug("--- START CHECK CARD ---");
   startRoutine(FireParticleOnPlayed(played, position));
   if (CardScript* card = cardOnSlot(position)) {
     if (position == waterZone || position == waterZone1) {

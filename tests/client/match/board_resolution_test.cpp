@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "client/cpu/board_geometry.h"
 #include "client/match/timer_script.h"
+#include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "match_fixture.h"
 
@@ -29,6 +31,26 @@ TEST(BoardResolution, CapturesAreStrictAndArmourCountsUnlessPierced) {
     f.put(2, makeCard({1, 1, c.defenderBottom, 1}, c.defenderSkills), false);
     f.play(5, makeCard({7, 1, 1, 1}, c.attackerSkills), true);
     EXPECT_EQ(f.owner(2), c.captured) << c.what;
+  }
+}
+
+TEST(BoardResolution, EachSlotTestsItsNeighboursTopBottomRightLeft) {
+  struct Case {
+    int slot;
+    std::vector<int> checked;  // the placed card's slot, then every capture in test order
+  };
+  const Case cases[] = {{1, {1, 4, 2}}, {5, {5, 2, 8, 6, 4}}, {9, {9, 6, 8}}, {4, {4, 1, 7, 5}}};
+  for (const Case& c : cases) {
+    BoardFixture f;
+    for (int q : Utils::GetAdiacentSlots(c.slot)) f.put(q, makeCard({0, 0, 0, 0}), false);
+    engine::log::LogCapture log;
+    f.play(c.slot, makeCard({10, 10, 10, 10}), true);
+    std::vector<int> checked;
+    for (const std::string& line : log.lines())
+      if (line.find("Checking position ") != std::string::npos)
+        checked.push_back(line.back() - '0');
+    EXPECT_EQ(checked, c.checked) << c.slot;
+    EXPECT_TRUE(log.contains("--- START CHECK CARD ---"));
   }
 }
 
