@@ -45,8 +45,11 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
                                                         options.settings.requestSecret));
 
   app->provide(std::make_unique<engine::ComponentRegistry>());
-  app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
+  auto& layouts =
+      app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
   app->provide(std::make_unique<engine::Resources>(options.assetsDir));
+  // Until the lobby screen exists, leaving a match returns to the title screen.
+  if (!layouts.has("Lobby")) layouts.addLayout("Lobby", layouts.layout(kFirstScene));
   auto& scenes = app->provide(std::make_unique<engine::SceneManager>());
   registerComponents(*app);
   scenes.loadNow(kFirstScene);

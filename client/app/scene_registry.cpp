@@ -1,5 +1,6 @@
 #include "client/app/scene_registry.h"
 
+#include "client/app/title_menu.h"
 #include "client/match/match_components.h"
 #include "engine/core/app.h"
 #include "engine/scene/layout.h"
@@ -10,7 +11,9 @@ namespace quorlin {
 void registerComponents(engine::App& app) {
   // The UI's services (tweens, pointer events) and its component types.
   engine::ui::install(app);
-  registerMatchComponents(app.get<engine::ComponentRegistry>());
+  auto& registry = app.get<engine::ComponentRegistry>();
+  registerMatchComponents(registry);
+  registry.add<TitleMenuScript>("TitleMenuScript");
 }
 
 }  // namespace quorlin

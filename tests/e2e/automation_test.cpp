@@ -44,11 +44,22 @@ TEST_F(AutomationProcess, AnswersSceneTreeQueryAndPrefs) {
   EXPECT_EQ(tree["tree"]["children"][0]["name"], "Canvas");
 
   json title = ask({{"cmd", "query"}, {"path", "Canvas/Title"}});
+  EXPECT_EQ(ask({{"cmd", "query"}, {"path", "Canvas/Menu/ButtonTutorial/Label"}})["text"],
+            "TUTORIAL");
   EXPECT_EQ(title["text"], "QUORLIN") << title;
   EXPECT_TRUE(title["activeInHierarchy"].get<bool>());
 
+  // The title menu opens a training match, and leaving it comes back to the title menu.
+  EXPECT_EQ(ask({{"cmd", "click"}, {"path", "Menu/ButtonTraining1"}})["ok"], true);
+  ask({{"cmd", "tick"}});
+  EXPECT_EQ(ask({{"cmd", "scene"}})["scene"], "Game");
+  EXPECT_EQ(ask({{"cmd", "prefs"}, {"keys", {"Deck0"}}})["values"]["Deck0"],
+            "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42");
+
+  // "run" moves engine time by exactly what it is told, from where it stands.
+  double before = ask({{"cmd", "tick"}, {"frames", 0}})["time"].get<double>();
   json run = ask({{"cmd", "run"}, {"seconds", 90}});
-  EXPECT_NEAR(run["time"].get<double>(), 90, 1e-6);
+  EXPECT_NEAR(run["time"].get<double>(), before + 90, 1e-6);
 
   json set = ask({{"cmd", "prefs"}, {"set", {{"Gold", 1000}}}, {"keys", {"Gold", "Name"}}});
   EXPECT_EQ(set["values"], (json{{"Gold", 1000}, {"Name", nullptr}}));

@@ -1,0 +1,27 @@
+#include "client/app/title_menu.h"
+
+#include <string>
+
+#include "client/match/training_launch.h"
+#include "engine/core/log.h"
+#include "engine/scene/node.h"
+#include "engine/ui/button.h"
+
+namespace quorlin {
+
+void TitleMenuScript::awake() {
+  // -1 is the tutorial; 0..3 the training difficulties.
+  for (int difficulty = -1; difficulty <= 3; ++difficulty) {
+    std::string name =
+        difficulty < 0 ? "ButtonTutorial" : "ButtonTraining" + std::to_string(difficulty);
+    engine::Node* found = node().find(name);
+    auto* button = found ? found->getComponent<engine::ui::Button>() : nullptr;
+    if (!button) {
+      engine::log::warn("title menu: no button \"{}\"", name);
+      continue;
+    }
+    button->onClick.add([difficulty] { startTraining(difficulty); });
+  }
+}
+
+}  // namespace quorlin
