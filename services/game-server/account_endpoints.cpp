@@ -34,8 +34,8 @@ std::string GameServer::keyForDevice(Call& call) {
   if (!id || !device) return "-1";
   std::optional<Profile> profile;
   if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
-  // Keys only for an account bound to the asking device.
-  if (!profile || profile->device != *device || !isDeviceId(*device)) return "-1";
+  // Keys only for a player's account bound to the asking device; bots are played by the server.
+  if (!profile || profile->isBot || profile->device != *device || !isDeviceId(*device)) return "-1";
   return keys_.issue(KeyBinding{*id, *device}, now());
 }
 
@@ -58,7 +58,9 @@ std::string GameServer::login(Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::optional<Profile> profile;
-  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
+  // A bot is no one's account: logging in to one would let the device update take it over.
+  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile ||
+      profile->isBot)
     return "-1";
   return profileRecord(*profile, now());
 }
@@ -88,7 +90,7 @@ std::string GameServer::updateDevice(Call& call) {
   if (!id || !device || !isDeviceId(*device)) return "-1";
   bool ok = storage_->write([&](StorageSession& s) {
     auto profile = s.profile(*id);
-    if (!profile) return false;
+    if (!profile || profile->isBot) return false;
     profile->device = *device;
     s.updateProfile(*profile);
     return true;
@@ -141,7 +143,7 @@ std::string GameServer::registerMail(Call& call) {
   if (!isMailAddress(mail)) return "-1";
   bool ok = storage_->write([&](StorageSession& s) {
     auto profile = s.profile(*id);
-    if (!profile) return false;
+    if (!profile || profile->isBot) return false;
     // One account per address, so that recovery finds exactly one.
     auto owner = s.accountByMail(mail);
     if (owner && *owner != *id) return false;

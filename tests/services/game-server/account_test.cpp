@@ -5,6 +5,7 @@
 #include <fstream>
 #include <regex>
 
+#include "services/game-server/admin.h"
 #include "tests/services/game-server/test_server.h"
 
 namespace gameserver::testing {
@@ -80,6 +81,26 @@ TEST(Device, CheckAndUpdate) {
   EXPECT_EQ(t.get("/quorlin_php/updateDevice.php?id_device=bad/device00000&id=" + id), "-1");
   EXPECT_EQ(t.get("/quorlin_php/updateDevice.php?id_device=newdevice000001&id=999"), "-1");
   EXPECT_EQ(t.get("/quorlin_php/check_device.php?id=999"), "-1");
+}
+
+TEST(Device, BotAccountsCannotBeTakenOver) {
+  TestServer t;
+  bool ok = false;
+  seedBots(t.server(), 1, 5, ok);
+  ASSERT_TRUE(ok);
+  Profile bot = t.profile(1);
+  ASSERT_TRUE(bot.isBot);
+  const std::string id = std::to_string(bot.id);
+  const std::vector<std::string> targets = {
+      "/quorlin_php/login.php?id=" + id,
+      "/quorlin_php/updateDevice.php?id_device=takeover0000000&id=" + id,
+      "/quorlin_php/crypt_key_dev.php?id=" + id + "&id_d=" + bot.device,
+      "/quorlin_php/register_mail.php?id=" + id + "&mail=me%40example.com",
+  };
+  for (const auto& target : targets) EXPECT_EQ(t.get(target), "-1") << target;
+  Profile after = t.profile(bot.id);
+  EXPECT_EQ(after.device, bot.device);
+  EXPECT_EQ(after.mail, "");
 }
 
 std::string lastMailCode(const TestServer& t) {
