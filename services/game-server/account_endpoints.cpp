@@ -116,7 +116,11 @@ std::string GameServer::sendMail(Call& call) {
   Mail message{mail, "Quorlin account recovery",
                "Your recovery code is " + code + "\r\nType it on the login screen within " +
                    std::to_string(config_.recoveryCodeMinutes) + " minutes."};
-  if (!mailer_->send(message)) return "-1";
+  if (!mailer_->send(message)) {
+    // A code nobody received must not stay usable.
+    storage_->write([&](StorageSession& s) { return s.takeRecoveryCode(code, now()), true; });
+    return "-1";
+  }
   spdlog::info("recovery mail sent for account {}", *account);
   return "OK";
 }

@@ -1,5 +1,6 @@
 // Login record, registration, device binding, mail registration and recovery, content files.
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -137,6 +138,26 @@ TEST(Mail, RegisterSendAndRecoverOnce) {
   for (char& c : lower) c = static_cast<char>(std::tolower(c));
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + lower), std::to_string(id));
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + code), "-1");  // one use
+}
+
+TEST(Mail, UndeliveredMailLeavesNoCode) {
+  TestServer t;
+  auto id = t.registerPlayer("Gus");
+  t.get("/quorlin_php/register_mail.php?id=" + std::to_string(id) + "&mail=gus%40example.com");
+  // A file where the outbox folder should be: the mail cannot be written.
+  std::filesystem::create_directories(t.config().dataDir);
+  std::ofstream(t.config().dataDir + "/outbox") << "in the way";
+  EXPECT_EQ(t.get("/quorlin_php/send_mail.php?mail=gus%40example.com"), "-1");
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open_v2((t.config().dataDir + "/quorlin.sqlite").c_str(), &db,
+                            SQLITE_OPEN_READONLY, nullptr),
+            SQLITE_OK);
+  sqlite3_stmt* count = nullptr;
+  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM recovery_codes", -1, &count, nullptr);
+  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
+  EXPECT_EQ(sqlite3_column_int(count, 0), 0);
+  sqlite3_finalize(count);
+  sqlite3_close(db);
 }
 
 TEST(Mail, RecoveryCodeExpires) {
