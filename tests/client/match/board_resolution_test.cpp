@@ -83,6 +83,21 @@ TEST(BoardResolution, ChainLinksWaitAndGoToThePlacer) {
   EXPECT_EQ(f.game->points_Player, 3);
 }
 
+TEST(BoardResolution, AChainedCardUsesItsOwnPierceAgainstArmour) {
+  struct Case {
+    std::vector<Skill> linkSkills;  // of the card on 2, taken first
+    bool secondTaken;               // slot 1: right 5 + armour 2 against 2's left 6
+  };
+  for (const Case& c : {Case{{}, false}, Case{{{"PIERCE", 1}}, true}}) {
+    BoardFixture f;
+    f.put(2, makeCard({1, 1, 1, 6}, c.linkSkills), false);
+    f.put(1, makeCard({1, 5, 1, 1}, {{"ARMOR", 2}}), false);
+    f.play(5, makeCard({7, 1, 1, 1}), true);
+    EXPECT_TRUE(f.owner(2));
+    EXPECT_EQ(f.owner(1), c.secondTaken);
+  }
+}
+
 TEST(BoardResolution, ZoneEffectsLandBeforeTheCaptures) {
   struct Case {
     std::vector<Skill> skills;

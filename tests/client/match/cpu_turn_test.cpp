@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "client/match/card_script.h"
+#include "client/match/game_mode_script.h"
 #include "client/match/hand_script.h"
 #include "client/match/timer_script.h"
 #include "engine/core/log.h"
@@ -98,6 +99,41 @@ TEST(CpuTurn, TheCpuPlacesItsBestCardTwoSecondsAfterItsTurnStarts) {
   EXPECT_EQ(f.game->IDMove, 1);
   EXPECT_TRUE(log.contains("Move #1 CardID:1 pos:4"));
   EXPECT_TRUE(log.contains("BEST MOVE ---> Barnyard Chicken on 4 ---> 3.3333333"));
+}
+
+TEST(CpuTurn, AgainstTheBotTheCpuThinksTwoSecondsMoreAtLeast) {
+  struct Case {
+    bool bot;
+    std::int32_t gameMode, arenaType;
+    double earliest, latest;  // seconds from the start of the CPU's turn
+  };
+  const Case cases[] = {
+      {false, kModeTraining, 0, 2, 2},
+      {true, kModeRanked, 0, 2 + 2, 2 + 14},
+      {true, kModeArena, kArenaTypeShortTurns, 2 + 2, 2 + 7},
+  };
+  for (const Case& c : cases) {
+    for (int round = 0; round < 20; ++round) {
+      BoardFixture f;
+      f.app.random().reseed(round);
+      f.game->chooser->traceScores = false;
+      f.game->searchBot = c.bot;
+      f.game->gameMode = c.gameMode;
+      GameModeScript::arenaType = c.arenaType;
+      f.game->enemyHandScript->addCard(*XmlReaderScript::getCardFromID(0));
+      const double start = f.app.time();
+      f.game->startRoutine(f.game->CPUMakeMove());
+      auto placed = [&] {
+        for (int p = 1; p <= 9; ++p)
+          if (f.game->cardOnSlot(p)) return true;
+        return false;
+      };
+      ASSERT_TRUE(f.runUntil(placed, 30));
+      const double took = f.app.time() - start;
+      EXPECT_GE(took, c.earliest - 0.05) << c.bot << " " << c.gameMode;
+      EXPECT_LE(took, c.latest + 0.05) << c.bot << " " << c.gameMode;
+    }
+  }
 }
 
 }  // namespace
