@@ -384,7 +384,7 @@ void CardScript::openReadingCopy() {
   clone = engine::ui::NodeRef(copy);
   view->startRoutine([](CardScript& big) -> engine::Routine {
     engine::Node& n = big.node();
-    const engine::Vec2 targetScale{3, 3};
+    const engine::Vec2 targetScale = n.rect().scale * 3.f;  // three times the card's size
     const int steps = static_cast<int>(big.lerpDuration / big.lerpSmoothness + 0.5f);
     for (int i = 0; i < steps; ++i) {
       n.setWorldPosition(engine::lerp(n.worldPosition(), engine::Vec2{0, 0}, 0.1f));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <set>
 
 #include "client/match/card_drag.h"
@@ -142,6 +143,10 @@ TEST(CardView, AReadingCopyOfAHandCardIsSeenFromTheSameSide) {
     EXPECT_EQ(copy->find("Back")->activeSelf(), c.backShown) << c.cpuHand;
     EXPECT_EQ(copy->find("Back")->color, card.node().find("Back")->color);
     EXPECT_EQ(copy->find("Front")->color, card.node().find("Front")->color);
+    // It grows by a tenth of the way to three times the card's size every 0.01 s, 10 times.
+    const float from = card.node().worldScale().x;
+    f.app.advance(0.3);
+    EXPECT_NEAR(copy->rect().scale.x, from * (3 - 2 * std::pow(0.9f, 10.f)), 0.01f) << from;
   }
 }
 
