@@ -76,7 +76,9 @@ std::string GameServer::registerAccount(Call& call) {
       answer = "userAlreadyInUse";
       return false;
     }
-    std::int32_t id = s.insertProfile(newProfile(*device, *name));
+    Profile profile = newProfile(*device, *name);
+    profile.country = countries_.lookup(call.request.peer);
+    std::int32_t id = s.insertProfile(profile);
     answer = std::to_string(id);
     return true;
   });
@@ -92,6 +94,9 @@ std::string GameServer::updateDevice(Call& call) {
     auto profile = s.profile(*id);
     if (!profile || profile->isBot) return false;
     profile->device = *device;
+    // The account follows its player: a device elsewhere moves it to that country's ranks.
+    if (auto country = countries_.lookup(call.request.peer); !country.empty())
+      profile->country = country;
     s.updateProfile(*profile);
     return true;
   });

@@ -78,6 +78,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
             read(table, "content", "folder", c.contentDir, seen, error) &&
             read(table, "content", "card_list", c.cardList, seen, error) &&
             read(table, "log", "level", c.logLevel, seen, error) &&
+            read(table, "geo", "ip_country_file", c.ipCountryFile, seen, error) &&
             read(table, "mail", "smtp_url", c.smtpUrl, seen, error) &&
             read(table, "mail", "from", c.mailFrom, seen, error) &&
             read(table, "mail", "outbox", c.outboxDir, seen, error) &&

@@ -32,6 +32,9 @@ struct ServerConfig {
   std::string contentDir = "config/content";
   std::string cardList = "assets/CardList.xml";
   std::string logLevel = "info";
+  // Address ranges and their countries ("first,last,CC" lines), the source of the accounts'
+  // countries for the country ladder; "" for none (accounts then have no country).
+  std::string ipCountryFile;
 
   // Mail: SMTP when smtpUrl is set ("smtps://user:pass@host:465"), else files in outboxDir.
   std::string smtpUrl;

@@ -20,6 +20,7 @@
 
 #include "services/game-server/catalogue.h"
 #include "services/game-server/config.h"
+#include "services/game-server/country_table.h"
 #include "services/game-server/key_store.h"
 #include "services/game-server/mailer.h"
 #include "services/game-server/request.h"
@@ -45,6 +46,8 @@ class GameServer {
 
   const ServerConfig& config() const { return config_; }
   const CardCatalogue& catalogue() const { return catalogue_; }
+  // The table accounts take their country from; set before serving (empty by default).
+  void setCountries(CountryTable countries) { countries_ = std::move(countries); }
   Storage& storage() { return *storage_; }
   KeyStore& keys() { return keys_; }
   std::int64_t now() const { return clock_(); }
@@ -127,6 +130,7 @@ class GameServer {
 
   ServerConfig config_;
   CardCatalogue catalogue_;
+  CountryTable countries_;
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<Mailer> mailer_;
   Clock clock_;

@@ -21,7 +21,8 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, GameServer& server, const ServerConfig& config,
           asio::thread_pool& handlers)
-      : stream_(std::move(socket)),
+      : peer_(peerOf(socket)),
+        stream_(std::move(socket)),
         buffer_(2 * config.requestLimitBytes),
         server_(server),
         config_(config),
@@ -30,6 +31,12 @@ class Session : public std::enable_shared_from_this<Session> {
   void start() { read(); }
 
  private:
+  static std::string peerOf(const tcp::socket& socket) {
+    beast::error_code ec;
+    auto endpoint = socket.remote_endpoint(ec);
+    return ec ? std::string() : endpoint.address().to_string();
+  }
+
   void read() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(config_.requestLimitBytes));
@@ -50,7 +57,7 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) return close();
     auto& req = parser_->get();
     Request request{std::string(req.method_string()), std::string(req.target()),
-                    std::move(req.body())};
+                    std::move(req.body()), peer_};
     bool keepAlive = req.keep_alive();
     if (!server_.mayWaitForDisk(request.target)) {
       Answer answer = server_.handle(request);
@@ -89,6 +96,7 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
+  std::string peer_;  // the client's address, for the country of a new account
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;

@@ -15,6 +15,7 @@ struct Request {
   std::string method;  // "GET" or "POST"
   std::string target;  // "/quorlin_php/login.php?id=12"
   std::string body;    // form-urlencoded fields of a POST
+  std::string peer;    // the client's network address ("1.2.3.4"), "" when not known
 };
 
 struct Answer {

@@ -1,6 +1,6 @@
 // Builds a GameServer from settings: creates the data directory, opens and migrates the
-// database, reads the card catalogue and picks the mailer. nullptr with `error` set when any
-// of these fails.
+// database, reads the card catalogue and the country table, and picks the mailer. nullptr with
+// `error` set when any of these fails.
 #pragma once
 
 #include <memory>
