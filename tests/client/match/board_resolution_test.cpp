@@ -83,6 +83,38 @@ TEST(BoardResolution, ChainLinksWaitAndGoToThePlacer) {
   EXPECT_EQ(f.game->points_Player, 3);
 }
 
+TEST(BoardResolution, EachChainLinkAddsFourTenthsBeforeTheTurnPasses) {
+  struct Case {
+    int links;
+    double passesAfter;
+  };
+  for (const Case& c : {Case{0, 0.1}, Case{1, 0.5}, Case{2, 0.9}}) {
+    BoardFixture f;
+    if (c.links >= 1) f.put(2, makeCard({1, 1, 1, 6}), false);
+    if (c.links >= 2) f.put(1, makeCard({1, 1, 1, 1}), false);
+    CardScript& placed = f.put(5, makeCard({7, 1, 1, 1}), true);
+    const double start = f.app.time();
+    f.game->CheckPlayedCard(placed.card, 5);
+    f.runUntil([&] { return !f.game->resolving; });
+    EXPECT_NEAR(f.app.time() - start, c.passesAfter, 0.02) << c.links;
+  }
+}
+
+TEST(BoardResolution, ACapturedSlotFadesToItsNewOwnerFromThreeTenthsOnOverOneSecond) {
+  BoardFixture f;
+  f.put(2, makeCard({1, 1, 1, 1}), false).node().parent()->color = kEnemyColor;
+  CardScript& placed = f.put(5, makeCard({7, 1, 1, 1}), true);
+  f.game->CheckPlayedCard(placed.card, 5);
+  engine::Node& slot = *f.game->slot(2);
+  f.app.advance(0.29);
+  EXPECT_EQ(slot.color, kEnemyColor);
+  f.app.advance(0.5);
+  EXPECT_NE(slot.color, kEnemyColor);
+  EXPECT_NE(slot.color, kPlayerColor);
+  f.app.advance(0.55);
+  EXPECT_EQ(slot.color, kPlayerColor);
+}
+
 TEST(BoardResolution, AChainedCardUsesItsOwnPierceAgainstArmour) {
   struct Case {
     std::vector<Skill> linkSkills;  // of the card on 2, taken first
