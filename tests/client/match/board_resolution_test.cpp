@@ -4,6 +4,8 @@
 #include "client/match/timer_script.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
+#include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "match_fixture.h"
 
 namespace quorlin {
@@ -182,6 +184,13 @@ TEST(CardLife, AlterLifeKeepsEveryCardOnTheBoard) {
     CardScript& card = f.put(1, makeCard({1, 1, 1, 1}, {}, c.life), true);
     card.applyLifeChange(c.delta);
     EXPECT_EQ(card.card.life, c.after) << c.life << " " << c.delta;
+    // The icon shows the life the card has: a number on "hearth", or "dead" alone.
+    engine::Node& icon = *card.node().find("Front/Life");
+    engine::Node& number = *icon.find("TextLife");
+    EXPECT_EQ(icon.getComponent<engine::ui::Image>()->sprite, c.after > 0 ? "hearth" : "dead");
+    EXPECT_EQ(number.activeSelf(), c.after > 0);
+    if (c.after > 0)
+      EXPECT_EQ(number.getComponent<engine::ui::Text>()->text, std::to_string(c.after));
   }
 }
 
