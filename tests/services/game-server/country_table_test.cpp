@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "services/game-server/server_setup.h"
 #include "tests/services/game-server/test_server.h"
 
 namespace gameserver::testing {
@@ -50,6 +51,15 @@ TEST(CountryTable, RefusesMalformedFiles) {
     EXPECT_FALSE(CountryTable::parse(text, "table", &error)) << text;
     EXPECT_NE(error.find("table"), std::string::npos) << error;
   }
+}
+
+TEST(CountryTable, AServerWithAnUnreadableTableDoesNotStart) {
+  TestServer t;
+  ServerConfig config = t.config();
+  config.ipCountryFile = config.dataDir + "/no-such-table.csv";
+  std::string error;
+  EXPECT_EQ(makeServer(config, &error), nullptr);
+  EXPECT_NE(error.find("no-such-table.csv"), std::string::npos) << error;
 }
 
 TEST(CountryTable, AccountsTakeTheCountryOfTheirAddress) {

@@ -64,6 +64,17 @@ TEST_F(Front, AnswersTextOverLoopback) {
   EXPECT_EQ(loopbackRequest(front->port(), "GET", "/other")->status, 404);
 }
 
+TEST_F(Front, ANewAccountTakesTheCountryOfItsAddress) {
+  std::string error;
+  t.server().setCountries(*CountryTable::parse("127.0.0.0,127.255.255.255,nz\n", "t", &error));
+  std::string key = loopbackRequest(front->port(), "GET", "/quorlin_php/crypt_key.php")->body;
+  auto answer =
+      loopbackRequest(front->port(), "GET",
+                      t.sign("/quorlin_php/register.php?id_device=abcdefghij12345&name=Kiwi", key));
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(t.profile(std::stoi(answer->body)).country, "NZ");
+}
+
 TEST_F(Front, KeepsTheConnectionAlive) {
   std::string two =
       "GET /quorlin_php/version_int.txt HTTP/1.1\r\nHost: x\r\n\r\n"
