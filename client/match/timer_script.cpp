@@ -4,6 +4,7 @@
 
 #include "client/match/game_script.h"
 #include "engine/core/app.h"
+#include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/ui/text.h"
@@ -72,7 +73,9 @@ void TimerScript::update() {
 }
 
 void TimerTimeoutScript::update() {
-  if (tick()) engine::scenes().reloadActive();
+  if (!tick()) return;
+  engine::log::info("TimerLogin Ended");
+  engine::scenes().reloadActive();
 }
 
 }  // namespace quorlin

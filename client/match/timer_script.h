@@ -2,9 +2,10 @@
 // opponent-pause timer (timer id 1): each frame while active it shows the whole seconds left
 // (length less the whole seconds of engine time since the start, never below 0) in the Text
 // of its node, and at 0 shows "0", stops and tells the match controller TimerEnded(timerID).
-// TimerTimeoutScript counts down the same way without display and reloads the open scene at
-// 0 (the login screen's timeout). Both ask the App for a frame at their expiry, so virtual
-// time that jumps from wake-up to wake-up never passes them by. Main thread only.
+// TimerTimeoutScript counts down the same way without display and, at 0, logs "TimerLogin
+// Ended" and reloads the open scene (the login screen's timeout). Both ask the App for a frame at
+// their expiry, so virtual time that jumps from wake-up to wake-up never passes them by. Main
+// thread only.
 #pragma once
 
 #include <cstdint>
