@@ -72,6 +72,7 @@ class GameScript : public engine::Behaviour {
   std::string typeName() const override { return "GameScript"; }
   void awake() override;
   void onEnable() override;
+  void onDisable() override;
   void start() override;
   void onDestroy() override;
 

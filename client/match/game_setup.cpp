@@ -48,8 +48,12 @@ const engine::Color kBorderColors[3] = {engine::Color::rgb(236, 49, 86),
 }  // namespace
 
 void GameScript::onEnable() {
+  // A match keeps its clock and its room going while the app is in the background.
+  engine::app().setRunInBackground(true);
   if (CardPrefabToMove) CardPrefabToMove->setLocalPosition({-1000, -1000});
 }
+
+void GameScript::onDisable() { engine::app().setRunInBackground(false); }
 
 void GameScript::start() {
   auto& random = engine::app().random();

@@ -82,6 +82,10 @@ class App {
   int targetFrameRate() const { return targetFrameRate_; }
   void setKeepScreenAwake(bool awake) { keepScreenAwake_ = awake; }
   bool keepScreenAwake() const { return keepScreenAwake_; }
+  // Keep running at the full frame rate while in the background (a match keeps its clock
+  // going); otherwise the window slows down while paused.
+  void setRunInBackground(bool run) { runInBackground_ = run; }
+  bool runInBackground() const { return runInBackground_; }
 
   // --- Application notices ---------------------------------------------------------
   // The app going to the background (paused) or losing focus; listeners are told at once.
@@ -142,6 +146,7 @@ class App {
   bool quitRequested_ = false;
   int targetFrameRate_ = 60;
   bool keepScreenAwake_ = false;
+  bool runInBackground_ = false;
   bool paused_ = false;
   bool focused_ = true;
 

@@ -197,7 +197,8 @@ int Window::run() {
   auto next = clock::now();
   while (!app_->quitRequested()) {
     app_->runFrame();
-    const int fps = app_->paused() ? pausedFrameRate : std::clamp(app_->targetFrameRate(), 1, 240);
+    const bool slow = app_->paused() && !app_->runInBackground();
+    const int fps = slow ? pausedFrameRate : std::clamp(app_->targetFrameRate(), 1, 240);
     next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
     const auto now = clock::now();
     // After a long stall (a breakpoint, a slow load) the pace starts again from now.

@@ -35,6 +35,7 @@ TEST(TrainingLaunch, OpensTheMatchInTheClientWithTheStarterDeck) {
   app->runFrame();
   app->runFrame();
   ASSERT_EQ(app->get<engine::SceneManager>().activeName(), "Game");
+  EXPECT_TRUE(app->runInBackground()) << "a match keeps running in the background";
   EXPECT_EQ(app->get<engine::PreferenceStore>().getString("Deck0"), Utils::DefaultDeck());
   EXPECT_EQ(GameModeScript::cpuDeck, kTrainingDecks[3]);
   GameScript& game = *GameScript::instance();
@@ -49,6 +50,8 @@ TEST(TrainingLaunch, OpensTheMatchInTheClientWithTheStarterDeck) {
   for (int i = 0; i < 5000 && !game.GameOverPanelSP->activeSelf(); ++i)
     if (!app->jumpToNextWake(60)) app->step(1.0 / 60);
   EXPECT_TRUE(game.GameOverPanelSP->activeSelf());
+  app->get<engine::SceneManager>().loadNow("Login");
+  EXPECT_FALSE(app->runInBackground());
   GameModeScript::reset();
   engine::log::setLevel(engine::log::Level::info);
 }
