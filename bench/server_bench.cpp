@@ -42,8 +42,12 @@ struct Fixture {
     std::string error;
     server = makeServer(config, &error);
     if (!server) throw std::runtime_error(error);
-    bool ok = false;
-    seedBots(*server, 64, 1, ok);
+    // Players of their own devices (bots take no keys and do not log in).
+    for (int n = 1; n <= 64; ++n) {
+      bool ok = false;
+      createPlayer(*server, "BenchPlayer" + std::to_string(n), ok);
+      if (!ok) throw std::runtime_error("could not create the bench players");
+    }
     for (int id = 1; id <= 64; ++id) {
       devices.push_back(
           server

@@ -33,9 +33,11 @@ cd "$root"
 server_pid=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$server_port/quorlin_php/version_int.txt" >/dev/null && break; sleep 0.1; done
 
-# One account, registered through the open key like a client would.
-"$server" --data-dir "$work/data" seed-bots 1 >/dev/null
-record="$(curl -s "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1")"
+# One player account with a starter profile (bots do not log in).
+created="$("$server" --data-dir "$work/data" create-player BenchPlayer)"
+id="$(echo "$created" | awk '{print $2}')"
+record="$(curl -s "http://127.0.0.1:$server_port/quorlin_php/login.php?id=$id")"
+[[ "$record" == *"/"* ]] || { echo "login.php gave no profile record: $record" >&2; exit 1; }
 printf '%s' "$record" >"$work/record.txt"
 size=$(stat -c %s "$work/record.txt")
 
@@ -68,7 +70,7 @@ echo "login record: $size bytes; $threads server threads / nginx workers; $conne
 best_nginx=0 best_server=0 best_p99=""
 for round in $(seq "$rounds"); do
   nginx_rps=$(run "http://127.0.0.1:$nginx_port/record.txt" nginx)
-  server_rps=$(run "http://127.0.0.1:$server_port/quorlin_php/login.php?id=1" server)
+  server_rps=$(run "http://127.0.0.1:$server_port/quorlin_php/login.php?id=$id" server)
   p99=$(awk '$1=="99%" {print $2}' "$work/server.txt")
   echo "round $round: nginx $nginx_rps req/s, login.php $server_rps req/s (p99 $p99)" >&2
   if awk "BEGIN {exit !($nginx_rps > $best_nginx)}"; then best_nginx=$nginx_rps; fi

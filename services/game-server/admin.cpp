@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "services/game-server/profile_record.h"
+#include "services/game-server/validation.h"
 
 namespace gameserver {
 
@@ -49,6 +50,27 @@ std::string seedBots(GameServer& server, int count, std::uint64_t seed, bool& ok
     return true;
   });
   return ok ? "created " + std::to_string(created) + " bot players" : "storage failure";
+}
+
+std::string createPlayer(GameServer& server, const std::string& name, bool& ok) {
+  if (!isPlayerName(name)) return ok = false, "\"" + name + "\" is not a valid player name";
+  std::random_device entropy;
+  std::string device;
+  for (int i = 0; i < 15; ++i)
+    device.push_back("abcdefghijklmnopqrstuvwxyz0123456789"[entropy() % 36]);
+  std::int32_t id = 0;
+  bool taken = false;
+  ok = server.storage().write([&](StorageSession& s) {
+    if (s.accountByName(name)) {
+      taken = true;
+      return false;
+    }
+    id = s.insertProfile(server.newProfile(device, name));
+    return true;
+  });
+  if (taken) return ok = false, "the name \"" + name + "\" is taken";
+  if (!ok) return "the account could not be stored";
+  return "player " + std::to_string(id) + " device " + device;
 }
 
 std::string startTournamentNow(GameServer& server, int type, bool& ok) {

@@ -21,6 +21,10 @@ std::string writeContentFile(GameServer& server, const std::string& name, const 
 // The news record: four "#"-separated fields; "#" inside a field is refused.
 std::string setNews(GameServer& server, const std::string& title, const std::string& text,
                     const std::string& button, const std::string& link, bool& ok);
+// Creates a player account as registration does (the new account's profile) for `name`,
+// bound to a new random device identifier; answers "player <id> device <device>". Refuses a
+// name that registration would refuse or that is taken. For testers and load tests.
+std::string createPlayer(GameServer& server, const std::string& name, bool& ok);
 // A readable dump of one account (no device identifier beyond its first characters).
 std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
 

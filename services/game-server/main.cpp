@@ -105,6 +105,9 @@ int main(int argc, char** argv) {
   auto* version = app.add_subcommand("set-version", "set the lowest accepted client version");
   int versionNumber = 44;
   version->add_option("number", versionNumber)->required();
+  auto* create = app.add_subcommand("create-player", "create a player account (for testers)");
+  std::string createName;
+  create->add_option("name", createName)->required();
   auto* show = app.add_subcommand("show-player", "show one account");
   std::int32_t playerId = 0;
   show->add_option("id", playerId)->required();
@@ -144,6 +147,7 @@ int main(int argc, char** argv) {
   if (*warning) return finish(writeContentFile(*server, "warning.txt", warningText, ok));
   if (*version)
     return finish(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok));
+  if (*create) return finish(createPlayer(*server, createName, ok));
   if (*show) return finish(showPlayer(*server, playerId, ok));
   return serve(*server, *config);
 }

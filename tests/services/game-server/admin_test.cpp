@@ -52,3 +52,27 @@ TEST(Admin, ShowPlayerAndSeedBots) {
 
 }  // namespace
 }  // namespace gameserver::testing
+
+namespace gameserver::testing {
+namespace {
+
+TEST(Admin, CreatePlayerMakesAnAccountThatLogsInAndTakesKeys) {
+  TestServer t;
+  bool ok = false;
+  std::string created = createPlayer(t.server(), "Tester1", ok);
+  ASSERT_TRUE(ok) << created;
+  auto words = split(created, ' ');
+  ASSERT_EQ(words.size(), 4u);
+  const std::int32_t id = std::stoi(words[1]);
+  EXPECT_EQ(t.deviceOf(id), words[3]);
+  EXPECT_EQ(split(t.get("/quorlin_php/login.php?id=" + words[1]), '/')[1], "Tester1");
+  EXPECT_NE(t.keyFor(id), "-1");
+
+  for (const char* refused : {"Tester1", "", "two words", "a/b"}) {
+    createPlayer(t.server(), refused, ok);
+    EXPECT_FALSE(ok) << '"' << refused << '"';
+  }
+}
+
+}  // namespace
+}  // namespace gameserver::testing
