@@ -30,7 +30,10 @@ std::int64_t totalCopies(const std::vector<std::int32_t>& counts) {
 // Parses and range-checks every parameter; "" when all are acceptable, else the reason.
 std::string parseUpdate(const Params& params, const CardCatalogue& catalogue, Update& u) {
   static const std::set<std::string_view> kProtocol = {"id", "id_key", "key", "crypt"};
-  for (const auto& [name, value] : params.items()) {
+  for (const auto& item : params.items()) {
+    // Named references rather than a structured binding: the lambdas below capture them.
+    const std::string& name = item.first;
+    const std::string& value = item.second;
     if (params.count(name) != 1) return "repeated parameter " + name;
     auto number = [&](std::optional<std::int32_t>& out, std::int32_t min, std::int32_t max) {
       auto n = parseInt32(value);

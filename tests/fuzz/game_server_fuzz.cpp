@@ -1,0 +1,138 @@
+// Fuzzes the game server's request handler with hostile requests. Input: the method on the
+// first line ("GET", "POST" or anything), the target on the second, the body after it. To
+// reach past the key checks the harness fills in what a client would compute:
+//   "{KEY}"   -> a fresh open key, "&key=" and its digest;
+//   "{DKEY}"  -> the same for a key bound to the account registered at start-up (id 1);
+//   a target ending in "&crypt=" gets the digest of the base address + target appended.
+// The server lives for the whole process in a temporary data directory; after every request
+// it must still hand out keys.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include <spdlog/spdlog.h>
+
+#include "protocol/digest.h"
+#include "services/game-server/game_server.h"
+#include "services/game-server/server_setup.h"
+
+namespace {
+
+constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
+constexpr const char* kBase = "http://game.test";
+
+struct Fixture {
+  std::filesystem::path dir;
+  std::int64_t now = 1767225600 + 100 * 86400;
+  std::unique_ptr<gameserver::GameServer> server;
+  std::string device;
+
+  Fixture() {
+    // Refusals are logged per request; at this rate the log would be all the fuzzer does.
+    spdlog::set_level(spdlog::level::off);
+    dir = std::filesystem::temp_directory_path() /
+          ("quorlin-fuzz-server-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir / "content");
+    std::ofstream xml(dir / "CardList.xml");
+    xml << "<?xml version=\"1.0\"?>\n<CardList>\n";
+    for (int id = 0; id < 651; ++id) {
+      int family = id / 3;
+      int rarity = family < 15 ? 0 : family % 3;
+      xml << "<Card id=\"" << id << "\"><Name>Card" << family
+          << "</Name><Image>art</Image><Rarity>" << rarity << "</Rarity><Level>" << id % 3
+          << "</Level><Life>0</Life><Stats><T>1</T><R>1</R><B>1</B><L>1</L></Stats><Skills/>"
+             "</Card>\n";
+    }
+    xml << "</CardList>\n";
+    xml.close();
+    std::ofstream(dir / "content" / "version_int.txt") << "44";
+    std::ofstream(dir / "content" / "news.txt") << "Title#Text#OFF#";
+    gameserver::ServerConfig config;
+    config.secret = kSecret;
+    config.publicBase = kBase;
+    config.dataDir = (dir / "data").string();
+    config.contentDir = (dir / "content").string();
+    config.cardList = (dir / "CardList.xml").string();
+    config.initialBots = 5;
+    std::string error;
+    server = gameserver::makeServer(config, &error, [this] { return now; });
+    if (!server) std::abort();
+    device = "dev100000000001";
+    std::string target = "/quorlin_php/register.php?id_device=" + device + "&name=Fuzz" +
+                         keyPair(get("/quorlin_php/crypt_key.php"));
+    // An empty answer means the registration did not go through: nothing deep gets reached.
+    if (get(sign(target)).empty()) std::abort();
+    std::atexit([] {
+      std::error_code ec;
+      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
+                                      ("quorlin-fuzz-server-" + std::to_string(::getpid())),
+                                  ec);
+    });
+  }
+
+  std::string get(const std::string& target) {
+    return server->handle(gameserver::Request{"GET", target, "", "127.0.0.1"}).body;
+  }
+  static std::string keyPair(const std::string& key) {
+    return "&id_key=" + key + "&key=" + Utils::GeneratePass(key, kSecret);
+  }
+  static std::string sign(const std::string& target) {
+    return target + "&crypt=" + Utils::GeneratePass(std::string(kBase) + target, kSecret);
+  }
+  std::string accountKey() {
+    return get("/quorlin_php/crypt_key_dev.php?id=1&id_d=" + device);
+  }
+};
+
+void replaceFirst(std::string& text, std::string_view marker, const std::string& with) {
+  auto at = text.find(marker);
+  if (at != std::string::npos) text.replace(at, marker.size(), with);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  static Fixture fixture;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  auto firstEnd = input.find('\n');
+  if (firstEnd == std::string_view::npos) return 0;
+  auto secondEnd = input.find('\n', firstEnd + 1);
+  gameserver::Request request;
+  request.method = std::string(input.substr(0, firstEnd));
+  request.target = std::string(input.substr(firstEnd + 1, secondEnd == std::string_view::npos
+                                                              ? std::string_view::npos
+                                                              : secondEnd - firstEnd - 1));
+  if (secondEnd != std::string_view::npos) request.body = std::string(input.substr(secondEnd + 1));
+  request.peer = "10.0.0.1";
+
+  if (request.target.find("{KEY}") != std::string::npos) {
+    std::string key = fixture.get("/quorlin_php/crypt_key.php");
+    replaceFirst(request.target, "{KEY}", key + "&key=" + Utils::GeneratePass(key, kSecret));
+  }
+  if (request.target.find("{DKEY}") != std::string::npos) {
+    std::string key = fixture.accountKey();
+    replaceFirst(request.target, "{DKEY}", key + "&key=" + Utils::GeneratePass(key, kSecret));
+  }
+  constexpr std::string_view kCrypt = "&crypt=";
+  if (request.target.size() >= kCrypt.size() &&
+      request.target.compare(request.target.size() - kCrypt.size(), kCrypt.size(), kCrypt) == 0) {
+    std::string unsigned_ = request.target.substr(0, request.target.size() - kCrypt.size());
+    request.target = Fixture::sign(unsigned_);
+  }
+
+  gameserver::Answer answer = fixture.server->handle(request);
+  (void)fixture.server->mayWaitForDisk(request.target);
+  if (answer.status < 100 || answer.status > 599) std::abort();
+  fixture.now += 7;
+
+  // The server keeps working after any request.
+  if (fixture.get("/quorlin_php/crypt_key.php").empty()) std::abort();
+  return 0;
+}
