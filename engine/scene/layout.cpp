@@ -47,7 +47,9 @@ Color readColor(const nlohmann::json& j, const ComponentSpec& where) {
   if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
     int ch[4] = {255, 255, 255, 255};
     for (std::size_t i = 0; i < j.size(); ++i) {
-      if (!j[i].is_number()) where.fail("colour channels must be numbers 0..255");
+      // Checked as a number first: a channel far outside 0..255 would not fit an int.
+      if (!j[i].is_number() || !(j[i].get<double>() >= 0 && j[i].get<double>() <= 255))
+        where.fail("colour channels must be numbers 0..255");
       ch[i] = j[i].get<int>();
     }
     return Color::rgb(ch[0], ch[1], ch[2], ch[3]);
@@ -124,10 +126,14 @@ std::unique_ptr<Node> LayoutLibrary::build(std::string_view name) const {
 
 std::unique_ptr<Node> LayoutLibrary::buildNode(const nlohmann::json& j, const std::string& file,
                                                const std::string& parentPath, int depth) const {
-  std::string name = j.value("name", std::string("Node"));
+  // Until its name is read a node can only be placed by its parent's path.
+  ComponentSpec parent{j, file, parentPath};
+  if (!j.is_object()) parent.fail("a node must be a JSON object");
+  auto nameField = j.find("name");
+  if (nameField != j.end() && !nameField->is_string()) parent.fail("a node's name must be a text");
+  std::string name = nameField != j.end() ? nameField->get<std::string>() : std::string("Node");
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
   ComponentSpec where{j, file, path};
-  if (!j.is_object()) where.fail("a node must be a JSON object");
   if (depth > kMaxDepth) where.fail("layouts nest too deep (a prefab that contains itself?)");
 
   std::unique_ptr<Node> node;

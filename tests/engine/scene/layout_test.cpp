@@ -81,6 +81,28 @@ TEST_F(LayoutTest, BrokenLayoutsNameFileAndNode) {
     EXPECT_NE(errorOf(c.layout).find(c.fragment), std::string::npos) << errorOf(c.layout);
 }
 
+// Valid JSON of the wrong shape is a broken layout like any other, never a JSON type error
+// escaping to the caller or a colour channel that does not fit an int.
+TEST_F(LayoutTest, MistypedNodesFailAsLayoutErrors) {
+  struct Case {
+    nlohmann::json layout;
+    const char* fragment;
+  } cases[] = {
+      {4, "Broken.json: node \"\": a node must be a JSON object"},
+      {{{"name", "Root"}, {"children", {7}}}, "node \"Root\": a node must be a JSON object"},
+      {{{"name", 5}}, "a node's name must be a text"},
+      {{{"name", "Root"}, {"children", {{{"name", nullptr}}}}},
+       "node \"Root\": a node's name must be a text"},
+      {{{"name", "Root"}, {"color", {3e36, 0, 0}}}, "colour channels must be numbers 0..255"},
+      {{{"name", "Root"}, {"color", {-1, 0, 0}}}, "colour channels must be numbers 0..255"},
+  };
+  for (auto& c : cases) {
+    std::string error;
+    EXPECT_NO_THROW(error = errorOf(c.layout)) << c.layout;
+    EXPECT_NE(error.find(c.fragment), std::string::npos) << c.layout << " -> " << error;
+  }
+}
+
 TEST_F(LayoutTest, ASceneThatFailsToLoadKeepsTheOldOne) {
   f.load("Main", {{"name", "Canvas"}});
   f.layouts.addLayout("Bad", {{"name", "Root"}, {"components", {{{"type", "Nope"}}}}});
