@@ -1,6 +1,9 @@
 #include "engine/automation/automation.h"
 
 #include <chrono>
+#include <cstdint>
+#include <limits>
+#include <optional>
 
 #include "engine/automation/actions.h"
 #include "engine/core/app.h"
@@ -30,6 +33,36 @@ const std::string* stringField(const json& command, const char* name) {
   auto it = command.find(name);
   if (it == command.end() || !it->is_string()) return nullptr;
   return it->get_ptr<const std::string*>();
+}
+
+// A JSON number as an integer in [min, max]; nullopt when it is not a number or lies outside
+// (read unchecked, 1e30 frames would not fit an int). Fractions are cut towards zero, as they
+// always were.
+std::optional<std::int64_t> integerValue(const json& value, std::int64_t min, std::int64_t max) {
+  if (value.is_number_unsigned()) {
+    auto n = value.get<std::uint64_t>();
+    if (n > static_cast<std::uint64_t>(max)) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+  }
+  if (value.is_number_integer()) {
+    auto n = value.get<std::int64_t>();
+    if (n < min || n > max) return std::nullopt;
+    return n;
+  }
+  if (value.is_number_float()) {
+    double n = value.get<double>();
+    if (!(n >= static_cast<double>(min) && n <= static_cast<double>(max))) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+  }
+  return std::nullopt;
+}
+
+// integerValue of a command's field; `fallback` when the field is absent.
+std::optional<std::int64_t> integerField(const json& command, const char* name,
+                                         std::int64_t fallback, std::int64_t min,
+                                         std::int64_t max) {
+  auto it = command.find(name);
+  return it == command.end() ? fallback : integerValue(*it, min, max);
 }
 
 }  // namespace
@@ -117,9 +150,9 @@ json Automation::run(const json& command) {
   const std::string& c = *cmd;
 
   if (c == "tick") {
-    int frames = command.value("frames", 1);
-    if (frames < 0 || frames > kMaxTickFrames) return failure("frames out of range");
-    for (int i = 0; i < frames && !app_.quitRequested(); ++i) app_.runFrame();
+    auto frames = integerField(command, "frames", 1, 0, kMaxTickFrames);
+    if (!frames) return failure("frames out of range");
+    for (std::int64_t i = 0; i < *frames && !app_.quitRequested(); ++i) app_.runFrame();
     return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
   }
   if (c == "run") {
@@ -145,7 +178,10 @@ json Automation::run(const json& command) {
   if (c == "tree") {
     auto* scenes = app_.find<SceneManager>();
     if (!scenes || !scenes->active()) return failure("no scene");
-    int depth = command.value("depth", -1);
+    auto depthField = integerField(command, "depth", -1, std::numeric_limits<int>::min(),
+                                   std::numeric_limits<int>::max());
+    if (!depthField) return failure("depth out of range");
+    int depth = static_cast<int>(*depthField);
     const Node* from = &scenes->active()->root();
     if (const std::string* path = stringField(command, "path")) {
       from = resolve(*path);
@@ -162,7 +198,10 @@ json Automation::run(const json& command) {
     if (auto set = command.find("set"); set != command.end()) {
       if (!set->is_object()) return failure("\"set\" must be an object");
       for (auto& [key, value] : set->items()) {
-        if (value.is_number_integer())
+        // A number beyond int32 is refused rather than stored wrapped around.
+        if (value.is_number_integer() &&
+            integerValue(value, std::numeric_limits<std::int32_t>::min(),
+                         std::numeric_limits<std::int32_t>::max()))
           store->setInt(key, value.get<std::int32_t>());
         else if (value.is_string())
           store->setString(key, value.get<std::string>());

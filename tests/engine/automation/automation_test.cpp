@@ -1,0 +1,58 @@
+// The automation interface in-process, for answers to malformed commands.
+#include "engine/automation/automation.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/services/preference_store.h"
+#include "tests/engine/scene/scene_fixture.h"
+
+namespace {
+
+using nlohmann::json;
+
+struct AutomationTest : ::testing::Test {
+  AutomationTest() {
+    store = &f.app.provide(std::make_unique<engine::PreferenceStore>());
+    f.load("Menu", {{"name", "Menu"}, {"children", {{{"name", "Title"}}}}});
+  }
+  engine::testing::SceneFixture f;
+  engine::PreferenceStore* store = nullptr;
+  engine::Automation automation{f.app};
+};
+
+// Numbers a count cannot hold are refused with an answer instead of being converted blindly.
+TEST_F(AutomationTest, OutOfRangeNumbersAreRefused) {
+  struct Case {
+    const char* line;
+    const char* error;
+  } cases[] = {
+      {R"({"cmd": "tick", "frames": 3e36})", "frames out of range"},
+      {R"({"cmd": "tick", "frames": -1})", "frames out of range"},
+      {R"({"cmd": "tick", "frames": 18446744073709551615})", "frames out of range"},
+      {R"({"cmd": "tick", "frames": "3"})", "frames out of range"},
+      {R"({"cmd": "tree", "depth": 3000000000000000000000000000000000003})", "depth out of range"},
+      {R"({"cmd": "tree", "depth": -1e300})", "depth out of range"},
+      {R"({"cmd": "prefs", "set": {"Gold": 4294967396}})",
+       "preference \"Gold\" must be an integer or a string"},
+  };
+  for (const Case& c : cases) {
+    json answer = automation.handle(c.line);
+    EXPECT_EQ(answer, (json{{"ok", false}, {"error", c.error}})) << c.line;
+  }
+  EXPECT_FALSE(store->hasKey("Gold"));
+  EXPECT_EQ(f.app.frameCount(), 0u);
+}
+
+TEST_F(AutomationTest, NumbersInRangeStillCount) {
+  EXPECT_EQ(automation.handle(R"({"cmd": "tick", "frames": 2.7})")["frame"], 2);
+  json tree = automation.handle(R"({"cmd": "tree", "depth": 1})");
+  EXPECT_EQ(tree["tree"]["children"][0]["name"], "Menu") << tree;
+  EXPECT_FALSE(tree["tree"]["children"][0].contains("children")) << tree;
+  EXPECT_EQ(
+      automation.handle(R"({"cmd": "prefs", "set": {"Gold": -2147483648}})")["values"]["Gold"],
+      -2147483648);
+}
+
+}  // namespace
