@@ -20,6 +20,8 @@ using nlohmann::json;
 
 constexpr double kDefaultWaitTimeout = 30;  // seconds of engine time
 constexpr int kMaxTickFrames = 1'000'000;
+// The longest stretch of engine time one command may move through ("run", "wait-until").
+constexpr double kMaxCommandSeconds = 7 * 24 * 3600;
 
 json failure(std::string message) { return {{"ok", false}, {"error", std::move(message)}}; }
 
@@ -157,7 +159,7 @@ json Automation::run(const json& command) {
   }
   if (c == "run") {
     double seconds = command.value("seconds", 0.0);
-    if (seconds < 0 || seconds > 7 * 24 * 3600) return failure("seconds out of range");
+    if (!(seconds >= 0 && seconds <= kMaxCommandSeconds)) return failure("seconds out of range");
     advance_(seconds);
     return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
   }
@@ -253,7 +255,8 @@ json Automation::waitUntil(const json& command) {
   std::string state = command.value("state", std::string("active"));
   const std::string* text = stringField(command, "text");
   double timeout = command.value("timeout", kDefaultWaitTimeout);
-  if (timeout < 0) return failure("timeout out of range");
+  // Bounded like "run": a wait of 1e9 seconds would step the client for ever.
+  if (!(timeout >= 0 && timeout <= kMaxCommandSeconds)) return failure("timeout out of range");
   if (state != "active" && state != "inactive" && state != "exists" && state != "gone")
     return failure("state must be active, inactive, exists or gone");
 

@@ -22,7 +22,8 @@ struct AutomationTest : ::testing::Test {
   engine::Automation automation{f.app};
 };
 
-// Numbers a count cannot hold are refused with an answer instead of being converted blindly.
+// Numbers a count cannot hold are refused with an answer instead of being converted blindly,
+// and no command waits without end.
 TEST_F(AutomationTest, OutOfRangeNumbersAreRefused) {
   struct Case {
     const char* line;
@@ -34,6 +35,8 @@ TEST_F(AutomationTest, OutOfRangeNumbersAreRefused) {
       {R"({"cmd": "tick", "frames": "3"})", "frames out of range"},
       {R"({"cmd": "tree", "depth": 3000000000000000000000000000000000003})", "depth out of range"},
       {R"({"cmd": "tree", "depth": -1e300})", "depth out of range"},
+      {R"({"cmd": "wait-until", "path": "Nope", "timeout": 1e9})", "timeout out of range"},
+      {R"({"cmd": "run", "seconds": 604801})", "seconds out of range"},
       {R"({"cmd": "prefs", "set": {"Gold": 4294967396}})",
        "preference \"Gold\" must be an integer or a string"},
   };
