@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "client/catalogue/collection_strings.h"
 #include "client/catalogue/xml_reader_script.h"
@@ -33,6 +34,30 @@ std::string_view takeLine(std::string_view& rest) {
   return line;
 }
 
+// A change either adds exactly `delta` to that card's count and leaves every other entry as it
+// was, or (refused) writes nothing.
+void checkedModify(engine::PreferenceStore& store, std::int32_t pos, std::int32_t delta) {
+  using namespace quorlin;
+  const char* key = pos >= 10000 ? "CollectionFoil" : "Collection";
+  std::vector<std::string> before = Utils::FromStringToArray(store.getString(key));
+  std::int32_t count = Utils::getQuantityFromCollection(pos);
+  bool changed =
+      delta == -1 ? Utils::RemoveOneCopyFromCollection(pos) : Utils::ModifyCollection(pos, delta);
+  std::vector<std::string> after = Utils::FromStringToArray(store.getString(key));
+  if (!changed) {
+    if (after != before) __builtin_trap();
+    return;
+  }
+  if (Utils::getQuantityFromCollection(pos) != static_cast<std::int64_t>(count) + delta)
+    __builtin_trap();
+  std::size_t index = static_cast<std::size_t>(pos >= 10000 ? pos - 10000 : pos);
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (i == index) continue;
+    const std::string& was = i < before.size() ? before[i] : std::string("0");
+    if (after[i] != was) __builtin_trap();
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -50,14 +75,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::memcpy(&value, rest.data() + 1, sizeof value);
     rest.remove_prefix(5);
     switch (op % 9) {
-      case 0: Utils::ModifyCollection(value, 1); break;
-      case 1: Utils::ModifyCollection(value & 0x3fff, value >> 14); break;
-      case 2: Utils::RemoveOneCopyFromCollection(value); break;
-      case 3: (void)Utils::getQuantityFromCollection(value); break;
-      case 4: (void)Utils::isCardInAnyDecks(value); break;
+      case 0:
+        checkedModify(fixture.store, value, 1);
+        break;
+      case 1:
+        checkedModify(fixture.store, value & 0x3fff, value >> 14);
+        break;
+      case 2:
+        checkedModify(fixture.store, value, -1);
+        break;
+      case 3:
+        (void)Utils::getQuantityFromCollection(value);
+        break;
+      case 4:
+        (void)Utils::isCardInAnyDecks(value);
+        break;
       case 5: {
-        std::string deck = Utils::replaceCardInDeck(value & 0xffff, value >> 16,
-                                                    fixture.store.getString("Deck0"));
+        std::string deck =
+            Utils::replaceCardInDeck(value & 0xffff, value >> 16, fixture.store.getString("Deck0"));
         fixture.store.setString("Deck0", deck);
         break;
       }
@@ -72,7 +107,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           (void)Utils::isCardAlreadyInDeckString(*card, fixture.store.getString("Deck0"));
         break;
       }
-      default: (void)Utils::isDeckValid(); break;
+      default:
+        (void)Utils::isDeckValid();
+        break;
     }
   }
   (void)Utils::FromStringToArray(fixture.store.getString("Collection"));

@@ -5,10 +5,13 @@
 //   "{DKEY}"  -> the same for a key bound to the account registered at start-up (id 1);
 //   a target ending in "&crypt=" gets the digest of the base address + target appended.
 // The server lives for the whole process in a temporary data directory; after every request
-// it must still hand out keys.
+// it must still answer, and every stored account must still hold only values the
+// server accepts at its door (a name, a device, collections and decks that parse, no negative
+// currency, chest slots in range): a request that gets one past the checks corrupts the store.
 #include <unistd.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -21,11 +24,20 @@
 #include "protocol/digest.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/server_setup.h"
+#include "services/game-server/validation.h"
 
 namespace {
 
 constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
 constexpr const char* kBase = "http://game.test";
+
+// Every accepted save waits for its commit to reach the disk; in memory that costs nothing and
+// the fuzzer keeps its pace.
+std::filesystem::path dataRoot() {
+  std::error_code ec;
+  if (std::filesystem::is_directory("/dev/shm", ec)) return "/dev/shm";
+  return std::filesystem::temp_directory_path();
+}
 
 struct Fixture {
   std::filesystem::path dir;
@@ -36,8 +48,7 @@ struct Fixture {
   Fixture() {
     // Refusals are logged per request; at this rate the log would be all the fuzzer does.
     spdlog::set_level(spdlog::level::off);
-    dir = std::filesystem::temp_directory_path() /
-          ("quorlin-fuzz-server-" + std::to_string(::getpid()));
+    dir = dataRoot() / ("quorlin-fuzz-server-" + std::to_string(::getpid()));
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "content");
     std::ofstream xml(dir / "CardList.xml");
@@ -45,8 +56,8 @@ struct Fixture {
     for (int id = 0; id < 651; ++id) {
       int family = id / 3;
       int rarity = family < 15 ? 0 : family % 3;
-      xml << "<Card id=\"" << id << "\"><Name>Card" << family
-          << "</Name><Image>art</Image><Rarity>" << rarity << "</Rarity><Level>" << id % 3
+      xml << "<Card id=\"" << id << "\"><Name>Card" << family << "</Name><Image>art</Image><Rarity>"
+          << rarity << "</Rarity><Level>" << id % 3
           << "</Level><Life>0</Life><Stats><T>1</T><R>1</R><B>1</B><L>1</L></Stats><Skills/>"
              "</Card>\n";
     }
@@ -71,9 +82,8 @@ struct Fixture {
     if (get(sign(target)).empty()) std::abort();
     std::atexit([] {
       std::error_code ec;
-      std::filesystem::remove_all(std::filesystem::temp_directory_path() /
-                                      ("quorlin-fuzz-server-" + std::to_string(::getpid())),
-                                  ec);
+      std::filesystem::remove_all(
+          dataRoot() / ("quorlin-fuzz-server-" + std::to_string(::getpid())), ec);
     });
   }
 
@@ -86,14 +96,38 @@ struct Fixture {
   static std::string sign(const std::string& target) {
     return target + "&crypt=" + Utils::GeneratePass(std::string(kBase) + target, kSecret);
   }
-  std::string accountKey() {
-    return get("/quorlin_php/crypt_key_dev.php?id=1&id_d=" + device);
-  }
+  std::string accountKey() { return get("/quorlin_php/crypt_key_dev.php?id=1&id_d=" + device); }
 };
 
 void replaceFirst(std::string& text, std::string_view marker, const std::string& with) {
   auto at = text.find(marker);
   if (at != std::string::npos) text.replace(at, marker.size(), with);
+}
+
+void checkProfile(const gameserver::Profile& p, const gameserver::CardCatalogue& catalogue) {
+  using namespace gameserver;
+  int cards = static_cast<int>(catalogue.size());
+  bool sound = isPlayerName(p.name) && isDeviceId(p.device) &&
+               parseCollection(p.collection, cards) && parseCollection(p.collectionFoil, cards) &&
+               parseDeck(p.deck0, catalogue) && parseDeck(p.deck1, catalogue) && p.gold >= 0 &&
+               p.gem >= 0 && p.dust >= 0 && (p.mail.empty() || isMailAddress(p.mail));
+  for (const ChestSlot& slot : p.chests)
+    sound = sound && slot.status >= 0 && slot.status <= 2 && slot.type >= 0 && slot.type <= 3;
+  if (!sound) {
+    std::fprintf(stderr, "account %d holds a value the server refuses at its door\n", p.id);
+    std::abort();
+  }
+}
+
+void checkStore(gameserver::GameServer& server) {
+  bool ok = server.storage().read([&](gameserver::StorageSession& s) {
+    // The start-up account (the one signed requests reach) and the newest: checking every
+    // account would grow slower with each registration the fuzzer makes.
+    std::int32_t newest = s.countProfiles(false) + s.countProfiles(true);
+    for (std::int32_t id : {1, newest - 1, newest})
+      if (auto p = s.profile(id)) checkProfile(*p, server.catalogue());
+  });
+  if (!ok) std::abort();
 }
 
 }  // namespace
@@ -133,6 +167,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fixture.now += 7;
 
   // The server keeps working after any request.
-  if (fixture.get("/quorlin_php/crypt_key.php").empty()) std::abort();
+  // (A read that keeps nothing: a key issued per input would make every input look like a
+  // leak candidate and LeakSanitizer would scan the heap each time.)
+  if (fixture.get("/quorlin_php/check_device.php?id=1").empty()) std::abort();
+  checkStore(*fixture.server);
   return 0;
 }

@@ -15,8 +15,8 @@
 namespace {
 
 struct Fixture {
-  std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                              ("quorlin-fuzz-prefs-" + std::to_string(::getpid()));
+  std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("quorlin-fuzz-prefs-" + std::to_string(::getpid()));
   Fixture() {
     engine::log::setLevel(engine::log::Level::off);
     std::filesystem::create_directories(dir);
@@ -45,8 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const auto& entry : std::filesystem::directory_iterator(fixture.dir))
     std::filesystem::remove_all(entry.path(), ec);
   std::filesystem::path file = fixture.dir / "prefs.dat";
-  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(data),
-                                              static_cast<std::streamsize>(size));
+  std::ofstream(file, std::ios::binary)
+      .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
   std::vector<std::pair<std::string, std::string>> first;
   {
     engine::PreferenceStore store(file);
