@@ -54,6 +54,16 @@ TEST(Formatting, IsInvariantAndPadded) {
   EXPECT_EQ(formatClock(65), "01:05");
   EXPECT_EQ(formatClock(3725), "1:02:05");
   EXPECT_EQ(formatClock(-3), "00:00");
-  EXPECT_EQ(parseDouble(" 1.25 "), 1.25);
-  EXPECT_EQ(parseDouble("1,25"), std::nullopt);
+}
+
+TEST(ParseDouble, AcceptsOneOptionalSignAndADotAsSeparator) {
+  struct Case {
+    const char* text;
+    std::optional<double> expected;
+  } cases[] = {
+      {" 1.25 ", 1.25}, {"+1.5", 1.5}, {"-0.5", -0.5}, {"3", 3.0},     {"1,25", {}},
+      {"+-5", {}},      {"-+5", {}},   {"--5", {}},    {"++5", {}},    {"+", {}},
+      {"", {}},         {"inf", {}},   {"nan", {}},    {"1.5abc", {}}, {"1 .5", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(engine::text::parseDouble(c.text), c.expected) << c.text;
 }
