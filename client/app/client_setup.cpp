@@ -39,8 +39,7 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   services.window = !options.headless;
   engine::provideDefaultServices(*app, services);
   auto& prefs = app->get<engine::PreferenceStore>();
-  const auto& keys = options.settings.protectedStoreKeys;
-  prefs.setProtectionKeys(keys.size() > 0 ? keys[0] : "", keys.size() > 1 ? keys[1] : "");
+  prefs.setProtectionKeys(options.settings.protectedStoreKeys);
   app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
                                                         options.settings.requestSecret));
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <charconv>
+#include <span>
 #include <string>
 
 #include "engine/core/log.h"
@@ -108,20 +109,31 @@ std::string serialize(const Values& values) {
   return out;
 }
 
-// HKDF-SHA256 of the configured secret and salt: the HMAC key of protected writes.
-std::string deriveDigestKey(std::string_view secret, std::string_view salt) {
+// HKDF-SHA256 of the configured secret and salt (and any further keys, in the context
+// info): the HMAC key of protected writes.
+std::string deriveDigestKey(std::string_view secret, std::string_view salt,
+                            std::span<const std::string> moreKeys = {}) {
+  // Each further key carries its length, so no two lists of keys give the same info.
+  std::string info(kDigestInfo);
+  for (const std::string& key : moreKeys) {
+    info += '\n';
+    info += std::to_string(key.size());
+    info += ':';
+    info += key;
+  }
   std::array<unsigned char, 32> key{};
   std::size_t length = key.size();
+  // OpenSSL refuses a null pointer even for no bytes, and an empty view may hold one.
+  auto bytes = [](std::string_view text) {
+    return reinterpret_cast<const unsigned char*>(text.data() ? text.data() : "");
+  };
   EVP_PKEY_CTX* ctx = EVP_PKEY_CTX_new_id(EVP_PKEY_HKDF, nullptr);
-  bool ok =
-      ctx && EVP_PKEY_derive_init(ctx) > 0 && EVP_PKEY_CTX_set_hkdf_md(ctx, EVP_sha256()) > 0 &&
-      EVP_PKEY_CTX_set1_hkdf_salt(ctx, reinterpret_cast<const unsigned char*>(salt.data()),
-                                  static_cast<int>(salt.size())) > 0 &&
-      EVP_PKEY_CTX_set1_hkdf_key(ctx, reinterpret_cast<const unsigned char*>(secret.data()),
-                                 static_cast<int>(secret.size())) > 0 &&
-      EVP_PKEY_CTX_add1_hkdf_info(ctx, reinterpret_cast<const unsigned char*>(kDigestInfo.data()),
-                                  static_cast<int>(kDigestInfo.size())) > 0 &&
-      EVP_PKEY_derive(ctx, key.data(), &length) > 0;
+  bool ok = ctx && EVP_PKEY_derive_init(ctx) > 0 &&
+            EVP_PKEY_CTX_set_hkdf_md(ctx, EVP_sha256()) > 0 &&
+            EVP_PKEY_CTX_set1_hkdf_salt(ctx, bytes(salt), static_cast<int>(salt.size())) > 0 &&
+            EVP_PKEY_CTX_set1_hkdf_key(ctx, bytes(secret), static_cast<int>(secret.size())) > 0 &&
+            EVP_PKEY_CTX_add1_hkdf_info(ctx, bytes(info), static_cast<int>(info.size())) > 0 &&
+            EVP_PKEY_derive(ctx, key.data(), &length) > 0;
   EVP_PKEY_CTX_free(ctx);
   if (!ok) {
     log::error("Preference store: cannot derive the digest key");
@@ -171,6 +183,13 @@ void PreferenceStore::load() {
 
 void PreferenceStore::setProtectionKeys(std::string secret, std::string salt) {
   digestKeyMaterial_ = deriveDigestKey(secret, salt);
+}
+
+void PreferenceStore::setProtectionKeys(const std::vector<std::string>& keys) {
+  std::span<const std::string> all(keys);
+  digestKeyMaterial_ = deriveDigestKey(all.size() > 0 ? all[0] : std::string_view(),
+                                       all.size() > 1 ? all[1] : std::string_view(),
+                                       all.size() > 2 ? all.subspan(2) : all.subspan(0, 0));
 }
 
 std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t fallback) const {

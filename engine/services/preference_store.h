@@ -37,6 +37,11 @@ class PreferenceStore : public Service {
   // The digest key material of protected writes; set once when the application starts. A
   // protected write made before that stores its value without a digest (and logs).
   void setProtectionKeys(std::string secret, std::string salt);
+  // The same from the configured list of keys, as the start-up screen holds them: the first
+  // is the secret, the second the salt (missing ones are empty texts) and every further key
+  // is mixed into the derivation too, so no configured key is left unused. Two keys derive
+  // exactly what setProtectionKeys(secret, salt) derives.
+  void setProtectionKeys(const std::vector<std::string>& keys);
 
   std::int32_t getInt(std::string_view key, std::int32_t fallback = 0) const;
   std::string getString(std::string_view key, std::string_view fallback = "") const;

@@ -104,6 +104,34 @@ TEST(PreferenceStore, DigestsDependOnKeysNameAndValue) {
   EXPECT_NE(base, digest("secret", "Gold", 1001));
 }
 
+TEST(PreferenceStore, EveryConfiguredKeyTakesPartInTheDigest) {
+  auto digest = [](const std::vector<std::string>& keys) {
+    PreferenceStore store;
+    store.setProtectionKeys(keys);
+    store.setIntProtected("Gold", 1000);
+    return store.getString(PreferenceStore::digestKey("Gold"));
+  };
+  auto pairDigest = [](std::string secret, std::string salt) {
+    PreferenceStore store;
+    store.setProtectionKeys(std::move(secret), std::move(salt));
+    store.setIntProtected("Gold", 1000);
+    return store.getString(PreferenceStore::digestKey("Gold"));
+  };
+  // Two keys keep the digests stores already hold.
+  EXPECT_EQ(digest({"secret", "salt"}), pairDigest("secret", "salt"));
+  EXPECT_EQ(digest({"secret"}), pairDigest("secret", ""));
+  EXPECT_EQ(digest({}), pairDigest("", ""));
+  struct Case {
+    std::vector<std::string> a, b;
+  } different[] = {
+      {{"secret", "salt", "third"}, {"secret", "salt"}},
+      {{"secret", "salt", "third"}, {"secret", "salt", "other"}},
+      {{"secret", "salt", "a", "bc"}, {"secret", "salt", "ab", "c"}},
+      {{"secret", "salt", "x", ""}, {"secret", "salt", "x"}},
+  };
+  for (const auto& c : different) EXPECT_NE(digest(c.a), digest(c.b)) << c.a.size();
+}
+
 TEST(PreferenceStore, APlainWriteAfterAProtectedOneReadsBackThePlainValue) {
   PreferenceStore store;
   store.setProtectionKeys("secret", "salt");
