@@ -27,6 +27,37 @@ struct Fixture {
   }
 };
 
+// The reader stores its fields in order up to the first field that is not a number where one
+// is expected; that key and every later one keep what they held.
+void checkedStore(engine::PreferenceStore& store, const quorlin::profile::ProfileRecord& record,
+                  quorlin::profile::RecordReader reader) {
+  using namespace quorlin::profile;
+  auto fields = recordFields(reader);
+  for (std::int32_t field : fields) {
+    const KeySpec* spec = keyOfRecordField(field);
+    if (spec->type == KeyType::Int)
+      store.setInt(spec->name, -7);
+    else
+      store.setString(spec->name, "old");
+  }
+  RecordStoreResult result = storeProfileRecord(record, reader);
+  if (result.complete != (result.badField < 0)) __builtin_trap();
+  bool stopped = false;
+  for (std::int32_t field : fields) {
+    const KeySpec* spec = keyOfRecordField(field);
+    stopped = stopped || field == result.badField;
+    if (stopped) {
+      bool kept = spec->type == KeyType::Int ? store.getInt(spec->name) == -7
+                                             : store.getString(spec->name) == "old";
+      if (!kept || (field == result.badField && spec->name != result.badKey)) __builtin_trap();
+    } else if (spec->type == KeyType::Int) {
+      if (store.getInt(spec->name) != record.intField(field)) __builtin_trap();
+    } else if (store.getString(spec->name) != record.field(field)) {
+      __builtin_trap();
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -38,9 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!record) return 0;
   for (int i = 0; i < profile::ProfileRecord::kFieldCount; ++i) (void)record->intField(i);
   (void)record->deviceId();
-  for (auto reader : {profile::RecordReader::Login, profile::RecordReader::Refresh}) {
-    profile::RecordStoreResult result = profile::storeProfileRecord(*record, reader);
-    if (!result.complete && result.badField < 0) __builtin_trap();
+  for (auto reader : {profile::RecordReader::Refresh, profile::RecordReader::Login}) {
+    checkedStore(fixture.store, *record, reader);
   }
   for (std::int32_t id : {0, 1, 650, 651, 10000, 10001, -1}) {
     (void)Utils::getQuantityFromCollection(id);
