@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/lifecycle.h"
 #include "engine/scene/scene.h"
@@ -99,6 +100,18 @@ std::unique_ptr<Node> Node::detach() {
 }
 
 void Node::setParent(Node& parent, int index) {
+  // A root has no parent that owns it, and a node moved into its own subtree would leave
+  // the tree as a loop: both are refused, the tree stays as it is.
+  if (!parent_) {
+    log::error("setParent: {} is the root of its tree and cannot move", path());
+    return;
+  }
+  for (const Node* n = &parent; n; n = n->parent_) {
+    if (n == this) {
+      log::error("setParent: {} cannot move under {}, which lies inside it", path(), parent.path());
+      return;
+    }
+  }
   if (&parent == parent_) {
     if (index >= 0) setSiblingIndex(index);
     return;

@@ -66,7 +66,8 @@ class Node {
   Node& addChild(std::unique_ptr<Node> child, int index = -1);
   Node& createChild(std::string name, int index = -1);
   // Moves this node under `parent` (last unless `index` is given), keeping its local
-  // transform. Active state in the hierarchy follows the new parent.
+  // transform. Active state in the hierarchy follows the new parent. Moving a tree's root,
+  // or moving a node under itself or one of its descendants, is refused (logged).
   void setParent(Node& parent, int index = -1);
   // Takes this node out of its parent; the caller owns it.
   std::unique_ptr<Node> detach();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/log.h"
 #include "engine/scene/component.h"
 #include "engine/scene/node.h"
 #include "scene_fixture.h"
@@ -171,6 +172,29 @@ TEST_F(LifecycleTest, TreeQueriesAndSiblingMoves) {
   front.setWorldPosition({0, 0});
   EXPECT_NEAR(front.worldPosition().x, 0, 1e-3);
   EXPECT_NEAR(front.worldPosition().y, 0, 1e-3);
+}
+
+TEST_F(LifecycleTest, MovesThatWouldBreakTheTreeAreRefused) {
+  Node& a = root().createChild("A");
+  Node& front = a.createChild("Front");
+  Node& top = front.createChild("Top");
+  Node& sceneRoot = f.scenes.active()->root();
+  Node loose("Loose");
+  struct Case {
+    Node* moved;
+    Node* parent;
+  } cases[] = {{&a, &a},      {&a, &front},         {&a, &top},      {&front, &top},
+               {&root(), &a}, {&sceneRoot, &front}, {&loose, &front}};
+  for (const auto& c : cases) {
+    engine::log::LogCapture capture;
+    c.moved->setParent(*c.parent);
+    EXPECT_TRUE(capture.contains("setParent")) << c.moved->name() << " under " << c.parent->name();
+    EXPECT_EQ(root().find("A/Front/Top"), &top);
+    EXPECT_EQ(root().parent(), &sceneRoot);
+    EXPECT_EQ(front.childCount(), 1u);
+  }
+  f.app.runFrame();
+  EXPECT_EQ(top.path(), "Canvas/A/Front/Top");
 }
 
 }  // namespace
