@@ -1,5 +1,6 @@
 // Rank badges "star_yellow", "star_blue", "star_pink", "star_black", "star_white": a faceted
-// star on a round plate, in the colour of the rank's band.
+// star on a round plate, in the colour of the rank's band; and the arena's rank icon
+// "arena_rank": two crossed swords over a shield on the same kind of plate.
 #include <cmath>
 
 #include "engine/render/paint_kit.h"
@@ -70,11 +71,72 @@ void paintBadge(cairo_t* cr, int w, int h, const Badge& b) {
   cairo_fill(cr);
 }
 
+// A steel blade: light edge to dark edge across its width, set as the source.
+void linearBlade(cairo_t* cr, double w) {
+  cairo_pattern_t* steel = cairo_pattern_create_linear(-w * 0.035, 0, w * 0.035, 0);
+  cairo_pattern_add_color_stop_rgb(steel, 0, 0.95, 0.97, 1.0);
+  cairo_pattern_add_color_stop_rgb(steel, 1, 0.55, 0.6, 0.7);
+  cairo_set_source(cr, steel);
+  cairo_pattern_destroy(steel);
+}
+
+void paintSword(cairo_t* cr, double w, double angle) {
+  cairo_save(cr);
+  cairo_translate(cr, w / 2, w / 2);
+  cairo_rotate(cr, angle);
+  // Blade, drawn pointing up from the hilt.
+  cairo_move_to(cr, -w * 0.035, w * 0.18);
+  cairo_line_to(cr, -w * 0.035, -w * 0.3);
+  cairo_line_to(cr, 0, -w * 0.37);
+  cairo_line_to(cr, w * 0.035, -w * 0.3);
+  cairo_line_to(cr, w * 0.035, w * 0.18);
+  cairo_close_path(cr);
+  linearBlade(cr, w);
+  fillWithOutline(cr, Rgb::hex("1c2233"), w * 0.02);
+  // Guard, grip and pommel.
+  roundedRect(cr, -w * 0.11, w * 0.17, w * 0.22, w * 0.045, w * 0.02);
+  setColor(cr, Rgb::hex("f0b91f"));
+  fillWithOutline(cr, Rgb::hex("5a3a08"), w * 0.015);
+  cairo_rectangle(cr, -w * 0.025, w * 0.215, w * 0.05, w * 0.1);
+  setColor(cr, Rgb::hex("6b3a1c"));
+  fillWithOutline(cr, Rgb::hex("2a160a"), w * 0.012);
+  cairo_arc(cr, 0, w * 0.34, w * 0.035, 0, 2 * M_PI);
+  setColor(cr, Rgb::hex("f0b91f"));
+  fillWithOutline(cr, Rgb::hex("5a3a08"), w * 0.012);
+  cairo_restore(cr);
+}
+
+void paintArenaRank(cairo_t* cr, int w, int) {
+  const double c = w / 2.0, r = w * 0.46;
+  const Rgb plate = Rgb::hex("5c1420"), rim = Rgb::hex("ffb35c");
+  cairo_arc(cr, c + 1, c + 3, r, 0, 2 * M_PI);
+  cairo_set_source_rgba(cr, 0, 0, 0, 0.4);
+  cairo_fill(cr);
+  cairo_arc(cr, c, c, r, 0, 2 * M_PI);
+  radialGradient(cr, c, c - r * 0.3, r * 1.3, plate.lighter(0.35), plate.darker(0.3));
+  cairo_fill_preserve(cr);
+  setColor(cr, rim);
+  cairo_set_line_width(cr, w * 0.05);
+  cairo_stroke(cr);
+  // The shield behind the swords.
+  cairo_move_to(cr, c - r * 0.42, c - r * 0.38);
+  cairo_line_to(cr, c + r * 0.42, c - r * 0.38);
+  cairo_curve_to(cr, c + r * 0.42, c + r * 0.2, c + r * 0.2, c + r * 0.45, c, c + r * 0.62);
+  cairo_curve_to(cr, c - r * 0.2, c + r * 0.45, c - r * 0.42, c + r * 0.2, c - r * 0.42,
+                 c - r * 0.38);
+  cairo_close_path(cr);
+  verticalGradient(cr, c - r * 0.4, c + r * 0.6, Rgb::hex("e8413a"), Rgb::hex("8a1420"));
+  fillWithOutline(cr, rim.darker(0.4), w * 0.025);
+  paintSword(cr, w, -M_PI / 4);
+  paintSword(cr, w, M_PI / 4);
+}
+
 }  // namespace
 
 void addBadgeSprites(SpriteCatalogue& catalogue) {
   for (const Badge& b : badges)
     catalogue[b.name] = {128, 128, [&b](cairo_t* cr, int w, int h) { paintBadge(cr, w, h, b); }};
+  catalogue["arena_rank"] = {128, 128, paintArenaRank};
 }
 
 }  // namespace engine::paint

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "engine/core/log.h"
@@ -59,6 +62,31 @@ const char* const gameSpriteNames[] = {
     "UNM_ColorIcons_0",
     "coin_front",
     "coin_back",
+    // Named by the match screen's code and the achievement list.
+    "arena_rank",
+    "button_blue",
+    "button_red",
+    "white",
+    // Named by the layouts.
+    "glow",
+    "panel",
+    "panel_dark",
+    "slot",
+    "card_back",
+    "button_green",
+    "button_yellow",
+    "button_purple",
+    "sparkle",
+    "bar_fill",
+    "bar_bg",
+    "zone_water",
+    "zone_fire",
+    "ring",
+    "hourglass",
+    "circle",
+    "check",
+    "board_border",
+    "art:card",
 };
 
 // The country table's codes, in table order.
@@ -88,12 +116,44 @@ TEST(SpritePainter, PaintsEveryGameSpriteFromItsName) {
   SpritePainter painter;
   for (const char* name : gameSpriteNames) {
     SCOPED_TRACE(name);
-    ASSERT_TRUE(painter.knows(name));
+    EXPECT_TRUE(painter.knows(name));
     const Sprite& s = painter.sprite(name);
     EXPECT_FALSE(s.placeholder);
     EXPECT_GT(s.width, 0);
     EXPECT_EQ(s.rgba.size(), static_cast<std::size_t>(s.width) * s.height * 4);
     EXPECT_TRUE(hasOpaquePixels(s));
+  }
+}
+
+// Every "sprite" value of a layout, anywhere in its node tree.
+void collectSprites(const nlohmann::json& j, std::set<std::string>& out) {
+  if (j.is_object()) {
+    for (auto& [key, value] : j.items()) {
+      if (key == "sprite" && value.is_string())
+        out.insert(value.get<std::string>());
+      else
+        collectSprites(value, out);
+    }
+  } else if (j.is_array()) {
+    for (const auto& item : j) collectSprites(item, out);
+  }
+}
+
+TEST(SpritePainter, PaintsEverySpriteTheGameLayoutsName) {
+  SpritePainter painter;
+  std::set<std::string> names;
+  namespace fs = std::filesystem;
+  for (const auto& entry :
+       fs::directory_iterator(fs::path(QUORLIN_SOURCE_DIR) / "assets/layouts")) {
+    if (entry.path().extension() != ".json") continue;
+    std::ifstream in(entry.path());
+    collectSprites(nlohmann::json::parse(in), names);
+  }
+  ASSERT_FALSE(names.empty());
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(painter.knows(name));
+    EXPECT_FALSE(painter.sprite(name).placeholder);
   }
 }
 
