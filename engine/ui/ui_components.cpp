@@ -7,6 +7,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
+#include "engine/ui/layout_group.h"
 #include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
@@ -26,6 +27,7 @@ void registerComponents(ComponentRegistry& registry) {
   registry.add("InputField", &InputField::fromLayout);
   registry.add("ScrollView", &ScrollView::fromLayout);
   registry.add("CanvasGroup", &CanvasGroup::fromLayout);
+  registry.add("LayoutGroup", &LayoutGroup::fromLayout);
   registry.add("Animation", &Animation::fromLayout);
   registry.add("Tween", &TweenComponent::fromLayout);
 }
