@@ -47,6 +47,7 @@ void SceneManager::setSetup(std::string sceneName, SceneSetup setup) {
 void SceneManager::loadScene(std::string_view name) { pendingLoad_ = std::string(name); }
 
 std::shared_ptr<const SceneManager::AsyncLoad> SceneManager::loadSceneAsync(std::string_view name) {
+  if (asyncLoad_) asyncLoad_->failed = true;
   asyncLoad_ = std::make_shared<AsyncLoad>();
   asyncLoad_->name = std::string(name);
   asyncTree_.reset();
@@ -130,6 +131,7 @@ void SceneManager::endOfFrame() {
       }
     } catch (const LayoutError& e) {
       log::error("background load of \"{}\" failed: {}", asyncLoad_->name, e.what());
+      asyncLoad_->failed = true;
       asyncLoad_.reset();
     }
   }

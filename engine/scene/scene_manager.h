@@ -32,11 +32,14 @@ class SceneManager : public Service {
   // Asks for scene `name` to replace the active one at the end of this frame.
   void loadScene(std::string_view name);
   // Loads in the background; the switch happens a few frames later. The handle reports
-  // progress (0..1) and completion.
+  // progress (0..1) and completion; a scene whose layout is broken is logged, the active
+  // scene stays and the handle reports `failed` (so a routine waiting for `done` can stop
+  // waiting). A later loadSceneAsync replaces a load still under way, which then fails.
   struct AsyncLoad {
     std::string name;
     float progress = 0;
     bool done = false;
+    bool failed = false;
   };
   std::shared_ptr<const AsyncLoad> loadSceneAsync(std::string_view name);
   void reloadActive();
