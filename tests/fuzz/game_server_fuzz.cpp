@@ -1,5 +1,6 @@
 // Fuzzes the game server's request handler with hostile requests. Input: the method on the
-// first line ("GET", "POST" or anything), the target on the second, the body after it. To
+// first line ("GET", "POST" or anything; "url GET" goes through the in-process transport's
+// handleUrl with the body's fields as a form), the target on the second, the body after it. To
 // reach past the key checks the harness fills in what a client would compute:
 //   "{KEY}"   -> a fresh open key, "&key=" and its digest;
 //   "{DKEY}"  -> the same for a key bound to the account registered at start-up (id 1);
@@ -18,11 +19,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include <spdlog/spdlog.h>
 
 #include "protocol/digest.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/in_process.h"
 #include "services/game-server/server_setup.h"
 #include "services/game-server/validation.h"
 
@@ -99,6 +103,18 @@ struct Fixture {
   std::string accountKey() { return get("/quorlin_php/crypt_key_dev.php?id=1&id_d=" + device); }
 };
 
+std::vector<std::string> splitAt(const std::string& text, char by) {
+  std::vector<std::string> out;
+  if (text.empty()) return out;
+  std::size_t start = 0;
+  for (auto at = text.find(by); at != std::string::npos; at = text.find(by, start)) {
+    out.push_back(text.substr(start, at - start));
+    start = at + 1;
+  }
+  out.push_back(text.substr(start));
+  return out;
+}
+
 void replaceFirst(std::string& text, std::string_view marker, const std::string& with) {
   auto at = text.find(marker);
   if (at != std::string::npos) text.replace(at, marker.size(), with);
@@ -161,7 +177,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     request.target = Fixture::sign(unsigned_);
   }
 
-  gameserver::Answer answer = fixture.server->handle(request);
+  gameserver::Answer answer;
+  constexpr std::string_view kUrl = "url ";
+  if (request.method.compare(0, kUrl.size(), kUrl) == 0) {
+    // Through the in-process transport: a whole URL, the body's "a=1&b=2" as form fields.
+    std::vector<std::pair<std::string, std::string>> form;
+    for (const std::string& piece : splitAt(request.body, '&')) {
+      auto eq = piece.find('=');
+      form.emplace_back(piece.substr(0, eq), eq == std::string::npos ? "" : piece.substr(eq + 1));
+    }
+    answer = gameserver::handleUrl(*fixture.server, request.method.substr(kUrl.size()),
+                                   kBase + request.target, form);
+  } else {
+    answer = fixture.server->handle(request);
+  }
   (void)fixture.server->mayWaitForDisk(request.target);
   if (answer.status < 100 || answer.status > 599) std::abort();
   fixture.now += 7;
