@@ -13,13 +13,16 @@ namespace {
 
 using Seconds = date::sys_seconds;
 
-constexpr std::array<std::string_view, 7> kDateTimeForms = {
-    "%Y-%m-%d %H:%M:%S", "%Y-%m-%dT%H:%M:%S", "%Y/%m/%d %H:%M:%S", "%m/%d/%Y %H:%M:%S",
-    "%Y-%m-%d %H:%M",    "%Y-%m-%dT%H:%M",    "%m/%d/%Y %H:%M",
+constexpr std::array<std::string_view, 8> kDateTimeForms = {
+    "%Y-%m-%d %H:%M:%S",     "%Y-%m-%dT%H:%M:%S", "%Y/%m/%d %H:%M:%S", "%m/%d/%Y %H:%M:%S",
+    "%Y-%m-%d %H:%M",        "%Y-%m-%dT%H:%M",    "%m/%d/%Y %H:%M",
+    "%a, %d %b %Y %H:%M:%S",  // the web's form: "Wed, 23 Dec 2026 11:42:05 GMT"
 };
 constexpr std::array<std::string_view, 3> kDateForms = {"%Y-%m-%d", "%Y/%m/%d", "%m/%d/%Y"};
-// "" for no zone; "%Ez" reads "+01:00", "%z" reads "+0100" and "+01".
-constexpr std::array<std::string_view, 5> kZoneForms = {"", "Z", " UTC", "%Ez", "%z"};
+// "" for no zone; "%Ez" reads "+01:00", "%z" reads "+0100" and "+01"; either may follow a
+// space.
+constexpr std::array<std::string_view, 8> kZoneForms = {"",    "Z",  " UTC", " GMT",
+                                                        "%Ez", "%z", " %Ez", " %z"};
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
   if (a.size() != b.size()) return false;

@@ -8,7 +8,9 @@
 //   "12/23/2026 11:42:05" and "12/23/2026 1:42:05 PM" (month first, the invariant form;
 //   the 12-hour form takes no zone);
 //   a date alone ("2026-12-23", "12/23/2026") is midnight;
-//   a trailing "Z", "UTC" or offset ("+01:00", "+0100", "-05") turns the time into UTC;
+//   the web's form "Wed, 23 Dec 2026 11:42:05 GMT";
+//   a trailing "Z", "UTC", "GMT" or offset ("+01:00", "+0100", "-05", after a space or not)
+//   turns the time into UTC;
 //   without one the time is taken as UTC.
 // Anything else (an impossible day or hour, text left over, an empty text) gives nullopt:
 // the caller decides what an unreadable date means.
