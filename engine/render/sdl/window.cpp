@@ -160,9 +160,11 @@ void Window::followAppRequests() {
 }
 
 void Window::drawAndPresent() {
-  if (app_->paused()) return;
-  Node* overlay = overlay_->prepare(*app_);
   const bool shotDue = screenshotPending_ && app_->time() >= options_.screenshotAfter;
+  // A minimised window draws nothing, but a screenshot asked for on the command line is still
+  // taken (and the app still quits after it) rather than waiting for the window to come back.
+  if (app_->paused() && !shotDue) return;
+  Node* overlay = overlay_->prepare(*app_);
   // A window uncovered or resized, and a screenshot, need a whole picture on the output.
   if (redrawNeeded_ || shotDue) canvas_->invalidate();
   redrawNeeded_ = false;

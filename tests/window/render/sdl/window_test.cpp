@@ -74,6 +74,26 @@ TEST_F(WindowTest, DrawsTheDemoScreenAndWritesItsScreenshot) {
   std::cout << "demo screenshot: " << shot << '\n';
 }
 
+TEST_F(WindowTest, TakesTheScreenshotEvenWhileMinimised) {
+  App app(realTime());
+  const std::filesystem::path shot = QUORLIN_BINARY_DIR "/window_paused.png";
+  std::filesystem::remove(shot);
+  WindowOptions options;
+  options.sound = false;
+  options.screenshot = shot;
+  options.screenshotAfter = 0.2;
+  Window window;
+  ASSERT_TRUE(window.open(app, options));
+  app.setPaused(true);
+  // Without the shot the run would go on for ever; a stuck run fails instead of hanging.
+  app.onFrame(FramePhase::endOfFrame, [&](double) {
+    if (app.time() > 5) app.quit();
+  });
+  EXPECT_EQ(window.run(), 0);
+  EXPECT_LT(app.time(), 5);
+  EXPECT_TRUE(testing::PngImage(shot).ok());
+}
+
 TEST_F(WindowTest, FollowsTheScreenAwakeRequest) {
   App app(realTime());
   Window window;
