@@ -72,8 +72,10 @@ std::string formatFixed(double value, int decimals) {
 std::string formatShortest(double value) { return fmt::format("{}", value); }
 
 std::string pad(std::int64_t value, int digits) {
-  if (value < 0) return "-" + pad(-value, digits);
-  return fmt::format("{:0{}}", value, digits < 1 ? 1 : digits);
+  // The magnitude as unsigned: negating the smallest int64 would overflow.
+  auto magnitude =
+      value < 0 ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
+  return fmt::format("{}{:0{}}", value < 0 ? "-" : "", magnitude, digits < 1 ? 1 : digits);
 }
 
 std::string formatClock(double seconds) {

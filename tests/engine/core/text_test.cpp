@@ -56,6 +56,24 @@ TEST(Formatting, IsInvariantAndPadded) {
   EXPECT_EQ(formatClock(-3), "00:00");
 }
 
+TEST(Pad, WritesTheSignBeforeTheZeros) {
+  struct Case {
+    std::int64_t value;
+    int digits;
+    const char* expected;
+  } cases[] = {
+      {5, 2, "05"},
+      {-5, 2, "-05"},
+      {0, 2, "00"},
+      {123, 2, "123"},
+      {7, 0, "7"},
+      {-7, 3, "-007"},
+      {std::numeric_limits<std::int64_t>::min(), 2, "-9223372036854775808"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(engine::text::pad(c.value, c.digits), c.expected) << c.value;
+}
+
 TEST(ParseDouble, AcceptsOneOptionalSignAndADotAsSeparator) {
   struct Case {
     const char* text;
