@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -155,6 +156,30 @@ TEST(SpritePainter, PaintsEverySpriteTheGameLayoutsName) {
     EXPECT_TRUE(painter.knows(name));
     EXPECT_FALSE(painter.sprite(name).placeholder);
   }
+}
+
+TEST(SpritePainter, PaintsTheArtworkOfEveryCatalogueCard) {
+  SpritePainter painter;
+  std::ifstream in(QUORLIN_SOURCE_DIR "/assets/CardList.xml");
+  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::set<std::string> images;
+  for (std::size_t at = xml.find("<Image>"); at != std::string::npos;
+       at = xml.find("<Image>", at + 1)) {
+    const std::size_t start = at + 7, end = xml.find("</Image>", start);
+    ASSERT_NE(end, std::string::npos);
+    images.insert(xml.substr(start, end - start));
+  }
+  ASSERT_GT(images.size(), 600u);
+  const std::vector<std::string> fixed = painter.fixedNames();
+  for (const std::string& image : images) {
+    SCOPED_TRACE(image);
+    // The card face asks for "art:" + image; the bare name is card art too, unless a fixed
+    // sprite of the same name would be painted in its place.
+    EXPECT_TRUE(painter.knows("art:" + image));
+    EXPECT_TRUE(painter.knows(image));
+    EXPECT_FALSE(std::binary_search(fixed.begin(), fixed.end(), image));
+  }
+  EXPECT_FALSE(painter.sprite("art:" + *images.begin()).placeholder);
 }
 
 TEST(SpritePainter, EveryFixedSpritePaintsSomething) {
