@@ -1,5 +1,6 @@
 #include "engine/core/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -79,7 +80,9 @@ std::string pad(std::int64_t value, int digits) {
 }
 
 std::string formatClock(double seconds) {
-  auto total = static_cast<std::int64_t>(seconds > 0 ? std::floor(seconds) : 0);
+  // NaN and negatives show 0; a count beyond any real countdown shows the largest one.
+  constexpr double kLargest = 1e15;
+  auto total = static_cast<std::int64_t>(seconds > 0 ? std::floor(std::min(seconds, kLargest)) : 0);
   std::int64_t h = total / 3600, m = (total / 60) % 60, s = total % 60;
   if (h > 0) return fmt::format("{}:{:02}:{:02}", h, m, s);
   return fmt::format("{:02}:{:02}", m, s);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <limits>
 
 using engine::text::parseInt;
@@ -54,6 +55,8 @@ TEST(Formatting, IsInvariantAndPadded) {
   EXPECT_EQ(formatClock(65), "01:05");
   EXPECT_EQ(formatClock(3725), "1:02:05");
   EXPECT_EQ(formatClock(-3), "00:00");
+  EXPECT_EQ(formatClock(std::nan("")), "00:00");
+  EXPECT_EQ(formatClock(1e300), formatClock(1e15));
 }
 
 TEST(Pad, WritesTheSignBeforeTheZeros) {
