@@ -17,6 +17,8 @@ bool handleWindowChange(App& app, const SDL_WindowEvent& w) {
       app.setPaused(true);
       return true;
     case SDL_WINDOWEVENT_RESTORED:
+    // A window that was maximised before it was minimised comes back maximised, not restored.
+    case SDL_WINDOWEVENT_MAXIMIZED:
       if (app.paused()) app.setPaused(false);
       return true;
     case SDL_WINDOWEVENT_FOCUS_GAINED:

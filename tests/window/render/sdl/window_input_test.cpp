@@ -152,6 +152,13 @@ TEST_F(WindowInputTest, MinimiseAndFocusBecomeTheAppsNotices) {
   // Restoring a window that was only maximised is no notice.
   windowEvent(SDL_WINDOWEVENT_RESTORED);
   EXPECT_EQ(heard, (std::vector<std::string>{"blur", "pause", "resume", "focus"}));
+  // A maximised window comes back from the taskbar maximised.
+  windowEvent(SDL_WINDOWEVENT_MINIMIZED);
+  windowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+  EXPECT_FALSE(fx.f.app.paused());
+  windowEvent(SDL_WINDOWEVENT_MAXIMIZED);
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"blur", "pause", "resume", "focus", "pause", "resume"}));
   send(SDL_APP_WILLENTERBACKGROUND);
   EXPECT_TRUE(fx.f.app.paused());
   send(SDL_APP_DIDENTERFOREGROUND);
