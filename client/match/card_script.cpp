@@ -8,6 +8,7 @@
 #include "client/catalogue/foil_values.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "client/match/card_drag.h"
+#include "client/match/match_sounds.h"
 #include "client/match/slot_script.h"
 #include "engine/core/log.h"
 #include "engine/scene/layout.h"
@@ -261,6 +262,7 @@ void CardScript::RemoveOneLife() {
 }
 
 void CardScript::eatedCard() {
+  playMatchSound("capture");
   isPlayer = !isPlayer;
   engine::Node& self = node();
   // The flip: the card turns edge-on and back.

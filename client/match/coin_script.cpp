@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "client/match/match_sounds.h"
 #include "engine/core/app.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
@@ -9,6 +10,7 @@
 namespace quorlin {
 
 void CoinScript::StartSpin() {
+  playMatchSound("coin_spin");
   spinning = true;
   stopRequested_ = false;
 }

@@ -3,6 +3,7 @@
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
+#include "client/match/match_sounds.h"
 #include "client/match/score_script.h"
 #include "client/match/timer_script.h"
 #include "client/online/rating_utils.h"
@@ -55,6 +56,7 @@ void GameScript::winRatings() {
 void GameScript::startResultScreenSP() { startRoutine(ShowGameOverScreenSP()); }
 
 void GameScript::Victory() {
+  playMatchSound("win");
   iWin = 0;
   if (!isMultiplayer && !searchBot) {
     startResultScreenSP();
@@ -76,6 +78,7 @@ void GameScript::Victory() {
 }
 
 void GameScript::Lost() {
+  playMatchSound("lose");
   iWin = 1;
   if (!isMultiplayer && !searchBot) {
     startResultScreenSP();
@@ -92,6 +95,7 @@ void GameScript::Lost() {
 }
 
 void GameScript::Draw() {
+  playMatchSound("draw");
   matchEnded = true;
   if (timerTurn) timerTurn->StopTimer();
   iWin = 2;

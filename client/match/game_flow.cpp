@@ -9,6 +9,7 @@
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
 #include "client/match/hand_script.h"
+#include "client/match/match_sounds.h"
 #include "client/match/slot_script.h"
 #include "client/match/timer_script.h"
 #include "client/server/profile_keys.h"
@@ -42,7 +43,10 @@ void GameScript::loadPlayerDeck() {
 
 void GameScript::drawInto(DeckScript* pile, HandScript* hand) {
   if (!pile || !hand) return;
-  if (auto card = pile->drawCard()) hand->addCard(std::move(*card));
+  if (auto card = pile->drawCard()) {
+    hand->addCard(std::move(*card));
+    playMatchSound("card_draw");
+  }
 }
 
 // --- Phases -----------------------------------------------------------------------------
@@ -172,6 +176,7 @@ bool GameScript::placeHandCard(CardScript& card, std::int32_t position) {
 }
 
 void GameScript::LastPlayedCard(CardScript& card, std::int32_t position) {
+  playMatchSound("card_place");
   if (ClickSlot && OutPoint) {
     engine::ui::tweens().kill(*ClickSlot);
     ClickSlot->setWorldPosition(OutPoint->worldPosition());
@@ -210,6 +215,7 @@ CardScript* GameScript::CreateEnemyCardFromId(std::int32_t id) {
 void GameScript::SetCPUPlayedCard(std::int32_t IdCard, std::int32_t position, bool lastCard,
                                   std::int32_t move) {
   IDMove = move;
+  playMatchSound("card_place");
   if (lastCard) isGameOver = true;
   enemyCardsLeft -= 1;
   if (EnemyHandText) EnemyHandText->text = std::to_string(enemyCardsLeft);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "client/app/client_setup.h"
@@ -16,6 +17,7 @@
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/audio.h"
 #include "engine/services/preference_store.h"
 #include "match_fixture.h"
 
@@ -50,6 +52,13 @@ TEST(TrainingLaunch, OpensTheMatchInTheClientWithTheStarterDeck) {
   for (int i = 0; i < 5000 && !game.GameOverPanelSP->activeSelf(); ++i)
     if (!app->jumpToNextWake(60)) app->step(1.0 / 60);
   EXPECT_TRUE(game.GameOverPanelSP->activeSelf());
+  // The match was heard: the coin, draws, placements and its end.
+  const auto& heard = app->get<engine::Audio>().requests();
+  for (const char* effect : {"effect:coin_spin", "effect:card_draw", "effect:card_place"})
+    EXPECT_NE(std::find(heard.begin(), heard.end(), effect), heard.end()) << effect;
+  EXPECT_TRUE(std::any_of(heard.begin(), heard.end(), [](const std::string& r) {
+    return r == "effect:win" || r == "effect:lose" || r == "effect:draw";
+  }));
   app->get<engine::SceneManager>().loadNow("Login");
   EXPECT_FALSE(app->runInBackground());
   GameModeScript::reset();
