@@ -113,6 +113,7 @@ bool CanvasRenderer::drawFrame(SceneManager* scenes, Node* overlay, bool increme
   texts_.endFrame();
   baked_.endFrame();
   const SDL_Rect whole{0, 0, view_.outputWidth, view_.outputHeight};
+  lastDamage_ = whole;
   if (!incremental) {
     execute(whole, true);
     return true;
@@ -133,10 +134,12 @@ bool CanvasRenderer::drawFrame(SceneManager* scenes, Node* overlay, bool increme
     SDL_RenderSetClipRect(renderer_, nullptr);
     // A software output keeps its pixels between frames: only the redrawn part is copied.
     // Other outputs forget theirs at every present and get the whole frame.
-    if (softwareOutput_)
+    if (softwareOutput_) {
       SDL_RenderCopy(renderer_, target_, &damage, &damage);
-    else
+      lastDamage_ = damage;
+    } else {
       SDL_RenderCopy(renderer_, target_, nullptr, nullptr);
+    }
   }
   std::swap(commands_, lastCommands_);
   std::swap(vertices_, lastVertices_);

@@ -47,6 +47,9 @@ class CanvasRenderer {
   // is copied to the output; a frame that draws exactly what the last one drew draws nothing
   // and returns false. Otherwise the whole frame is drawn straight to the output.
   bool drawFrame(SceneManager* scenes, Node* overlay = nullptr, bool incremental = false);
+  // The output pixels the last drawFrame that drew something changed (the whole output
+  // unless it was an incremental frame drawn into the frame texture).
+  SDL_Rect lastDamage() const { return lastDamage_; }
   // Makes the next incremental frame draw everything.
   void invalidate() { fullRedraw_ = true; }
 
@@ -120,6 +123,7 @@ class CanvasRenderer {
   std::vector<int> lastIndices_;
   SDL_Texture* target_ = nullptr;
   bool fullRedraw_ = true;
+  SDL_Rect lastDamage_{0, 0, 0, 0};
   bool softwareOutput_ = false;
   Counts counts_;
 };

@@ -83,6 +83,7 @@ bool Window::open(App& app, const WindowOptions& options) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   log::info("Window: {}x{}, renderer {}", options.width, options.height, info.name);
+  softwareOutput_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
 
   SpritePainter* painter = app.find<SpritePainter>();
   if (!painter) painter = &app.provide(std::make_unique<SpritePainter>());
@@ -177,7 +178,19 @@ void Window::drawAndPresent() {
       log::info("Window: screenshot written to {}", options_.screenshot.string());
     app_->quit();
   }
-  if (drawn) SDL_RenderPresent(renderer_);
+  if (drawn) present();
+}
+
+void Window::present() {
+  if (!softwareOutput_) {
+    SDL_RenderPresent(renderer_);
+    return;
+  }
+  SDL_RenderFlush(renderer_);
+  const SDL_Rect damage = canvas_->lastDamage();
+  // A surface that cannot take a part (or a window without one) gets the ordinary present.
+  if (SDL_RectEmpty(&damage) || SDL_UpdateWindowSurfaceRects(window_, &damage, 1) != 0)
+    SDL_RenderPresent(renderer_);
 }
 
 bool Window::screenshot(const std::filesystem::path& file) {

@@ -57,6 +57,9 @@ class Window {
  private:
   void pollEvents();
   void drawAndPresent();
+  // Shows what was drawn: a software renderer's window surface only sends the part drawn
+  // anew to the screen (the rest of the window keeps its pixels); other renderers present.
+  void present();
   void followAppRequests();
   void close();
 
@@ -71,6 +74,7 @@ class Window {
   bool textInputOn_ = false;
   bool screenshotPending_ = false;
   bool redrawNeeded_ = true;
+  bool softwareOutput_ = false;
   bool screenshotFailed_ = false;
 };
 
