@@ -5,9 +5,10 @@
 
 #include <SDL.h>
 
-#include <map>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "engine/render/sprite_painter.h"
 
@@ -29,9 +30,18 @@ class SpriteTextures {
   void loadAll();
 
  private:
+  // Looked up by a string_view without making a string (every drawn image, every frame).
+  struct NameHash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
+
   SDL_Renderer* renderer_;
   SpritePainter& painter_;
-  std::map<std::string, Entry, std::less<>> entries_;
+  // Node-based: the entries handed out stay where they are when the table grows.
+  std::unordered_map<std::string, Entry, NameHash, std::equal_to<>> entries_;
 };
 
 }  // namespace engine

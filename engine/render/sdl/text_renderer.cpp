@@ -1,6 +1,7 @@
 #include "engine/render/sdl/text_renderer.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/core/log.h"
@@ -49,14 +50,16 @@ const TextRenderer::Block* TextRenderer::render(const std::string& text, int pix
                                                 int wrapWidth, TextBlockAlign align) {
   if (text.empty() || !hasFonts() || pixelSize < 1) return nullptr;
   pixelSize = std::min(pixelSize, 512);
-  std::string key = std::to_string(pixelSize) + (bold ? "b" : "r") + std::to_string(wrapWidth) +
-                    char('0' + int(align)) + '|' + text;
-  if (auto it = blocks_.find(key); it != blocks_.end()) {
+  char prefix[40];
+  const int length = std::snprintf(prefix, sizeof prefix, "%d%c%d%c|", pixelSize, bold ? 'b' : 'r',
+                                   wrapWidth, char('0' + int(align)));
+  key_.assign(prefix, static_cast<std::size_t>(length)).append(text);
+  if (auto it = blocks_.find(key_); it != blocks_.end()) {
     it->second.lastUsed = frame_;
     return it->second.texture ? &it->second : nullptr;
   }
   // Failures are cached too, so a text SDL_ttf refuses is not retried every frame.
-  Block& block = blocks_[std::move(key)];
+  Block& block = blocks_[key_];
   block.lastUsed = frame_;
   if (TTF_Font* f = font(pixelSize, bold)) {
     TTF_SetFontWrappedAlign(f, align == TextBlockAlign::left     ? TTF_WRAPPED_ALIGN_LEFT

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 
 #include "engine/render/sprite_painter.h"
 
@@ -49,7 +50,9 @@ class TextRenderer {
   SDL_Renderer* renderer_;
   std::string fontFiles_[2];
   std::map<std::pair<int, bool>, TTF_Font*> fonts_;
-  std::map<std::string, Block> blocks_;
+  std::unordered_map<std::string, Block> blocks_;
+  // The key of the block looked up, kept so a lookup makes no string once warm.
+  std::string key_;
   std::uint64_t frame_ = 0;
 };
 
