@@ -3,25 +3,16 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/core/text.h"
+
 namespace engine::paint {
-
-namespace {
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-}  // namespace
 
 Rgb Rgb::hex(std::string_view text) {
   if (!text.empty() && text.front() == '#') text.remove_prefix(1);
   if (text.size() != 6) return {1, 0, 1};
   double channels[3];
   for (int i = 0; i < 3; ++i) {
-    int hi = hexDigit(text[i * 2]), lo = hexDigit(text[i * 2 + 1]);
+    int hi = engine::text::hexDigit(text[i * 2]), lo = engine::text::hexDigit(text[i * 2 + 1]);
     if (hi < 0 || lo < 0) return {1, 0, 1};
     channels[i] = (hi * 16 + lo) / 255.0;
   }

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/scene/scene.h"
 
 namespace engine {
@@ -16,13 +17,6 @@ Vec2 readVec2(const nlohmann::json& j, const ComponentSpec& where, std::string_v
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     where.fail(std::string(field) + " must be [x, y]");
   return {j[0].get<float>(), j[1].get<float>()};
-}
-
-int hexDigit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
 }
 
 }  // namespace
@@ -38,7 +32,7 @@ Color readColor(const nlohmann::json& j, const ComponentSpec& where) {
     if (s.size() != 6 && s.size() != 8) where.fail("colour must be \"#RRGGBB\" or \"#RRGGBBAA\"");
     int ch[4] = {255, 255, 255, 255};
     for (std::size_t i = 0; i < s.size() / 2; ++i) {
-      int hi = hexDigit(s[2 * i]), lo = hexDigit(s[2 * i + 1]);
+      int hi = engine::text::hexDigit(s[2 * i]), lo = engine::text::hexDigit(s[2 * i + 1]);
       if (hi < 0 || lo < 0) where.fail("colour has a character that is not hexadecimal");
       ch[i] = hi * 16 + lo;
     }
