@@ -49,7 +49,7 @@ std::string GameServer::updateWorld(Call& call) {
   auto id = intParam(call.params, "id");
   auto world = intParam(call.params, "world");
   auto stage = intParam(call.params, "stage");
-  bool unlock = call.params.find("unlocked") && *call.params.find("unlocked") == "1";
+  bool unlock = flagParam(call.params, "unlocked");
   if (!id || !world) return "-1";
   auto binding = signedFor(call, *id);
   if (!binding) return "-1";

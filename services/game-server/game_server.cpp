@@ -119,6 +119,11 @@ std::optional<std::int32_t> GameServer::intParam(const Params& params, std::stri
   return parseInt32(*text);
 }
 
+bool GameServer::flagParam(const Params& params, std::string_view name) {
+  const std::string* text = params.find(name);
+  return text && *text == "1";
+}
+
 std::optional<KeyBinding> GameServer::checkSigned(Call& call) {
   auto refuse = [&](const char* why) -> std::optional<KeyBinding> {
     spdlog::warn("{}: signed request refused: {}", call.endpoint, why);

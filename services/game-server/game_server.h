@@ -87,6 +87,8 @@ class GameServer {
   }
   // Reads an int32 parameter; nullopt when absent or not decimal int32.
   static std::optional<std::int32_t> intParam(const Params& params, std::string_view name);
+  // A flag parameter ("&draw=1"): set only when present with the value "1".
+  static bool flagParam(const Params& params, std::string_view name);
 
   // Accounts, keys, content (account_endpoints.cpp).
   std::string keyForDevice(Call& call);

@@ -107,8 +107,8 @@ std::string GameServer::updateElo(Call& call) {
   if (!winnerId || !reportedWinner) return "-1";
   auto binding = signedFor(call, *winnerId);
   if (!binding) return "-1";
-  bool draw = call.params.find("draw") && *call.params.find("draw") == "1";
-  bool offline = call.params.find("offline") && *call.params.find("offline") == "1";
+  bool draw = flagParam(call.params, "draw");
+  bool offline = flagParam(call.params, "offline");
   auto loserId = intParam(call.params, "idl");
   auto reportedLoser = intParam(call.params, "elol");
   auto reportedGold = intParam(call.params, "goldw");
@@ -170,8 +170,8 @@ std::string GameServer::updateEloArena(Call& call) {
   if (!winnerId || !reportedWinner || !arena || !deck) return "-1";
   auto binding = signedFor(call, *winnerId);
   if (!binding) return "-1";
-  bool draw = call.params.find("draw") && *call.params.find("draw") == "1";
-  bool offline = call.params.find("offline") && *call.params.find("offline") == "1";
+  bool draw = flagParam(call.params, "draw");
+  bool offline = flagParam(call.params, "offline");
   auto loserId = intParam(call.params, "idl");
   auto reportedLoser = intParam(call.params, "elol");
   auto wheelWins = intParam(call.params, "wheelwins");
