@@ -42,6 +42,7 @@ struct Fixture {
     std::string error;
     server = makeServer(config, &error);
     if (!server) throw std::runtime_error(error);
+    server->upkeep();
     // Players of their own devices (bots take no keys and do not log in).
     for (int n = 1; n <= 64; ++n) {
       bool ok = false;

@@ -14,6 +14,7 @@
 #include "services/game-server/config.h"
 #include "services/game-server/http_front.h"
 #include "services/game-server/server_setup.h"
+#include "services/game-server/upkeep.h"
 
 namespace {
 
@@ -49,6 +50,8 @@ int serve(GameServer& server, const ServerConfig& config) {
     spdlog::info("signal {}: stopping", received);
     front.stop();
   });
+  // Season resets and the tournament schedule, checked now and every few seconds.
+  UpkeepTimer upkeep(server, std::chrono::seconds(5));
   spdlog::info("quorlin-server listening on {}:{} for {}", config.listenAddress, front.port(),
                config.publicBase);
   front.run();

@@ -1,5 +1,7 @@
 #include "services/game-server/request.h"
 
+#include "services/game-server/validation.h"
+
 namespace gameserver {
 namespace {
 
@@ -60,6 +62,17 @@ std::size_t Params::count(std::string_view name) const {
   std::size_t n = 0;
   for (const auto& item : items_) n += item.first == name;
   return n;
+}
+
+std::optional<std::int32_t> intParam(const Params& params, std::string_view name) {
+  const std::string* text = params.find(name);
+  if (!text || params.count(name) != 1) return std::nullopt;
+  return parseInt32(*text);
+}
+
+bool flagParam(const Params& params, std::string_view name) {
+  const std::string* text = params.find(name);
+  return text && *text == "1";
 }
 
 std::string percentDecode(std::string_view text) {

@@ -3,6 +3,7 @@
 // in-process transport of the tests builds these directly.
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -38,6 +39,11 @@ class Params {
  private:
   std::vector<std::pair<std::string, std::string>> items_;
 };
+
+// An int32 parameter; nullopt when absent, repeated or not decimal int32.
+std::optional<std::int32_t> intParam(const Params& params, std::string_view name);
+// A flag parameter ("&draw=1"): set only when present with the value "1".
+bool flagParam(const Params& params, std::string_view name);
 
 // Full percent-decoding of a query value ("%41" -> "A"); malformed escapes stay as written.
 std::string percentDecode(std::string_view text);

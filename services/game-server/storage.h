@@ -49,6 +49,8 @@ struct Tournament {
   int type = 0;
   std::int64_t start = 0;
   std::array<int, 7> prizes{};
+  // Open for joining and arena matches for 5 days from its start.
+  bool openAt(std::int64_t at) const { return at < start + 5 * 86400; }
 };
 
 struct TournamentEntry {

@@ -79,6 +79,7 @@ struct Fixture {
     std::string error;
     server = gameserver::makeServer(config, &error, [this] { return now; });
     if (!server) std::abort();
+    server->upkeep();
     device = "dev100000000001";
     std::string target = "/quorlin_php/register.php?id_device=" + device + "&name=Fuzz" +
                          keyPair(get("/quorlin_php/crypt_key.php"));

@@ -34,6 +34,7 @@ class ClientMeetsServer : public ::testing::Test {
     std::string error;
     server = gameserver::makeServer(config, &error);
     if (!server) throw std::runtime_error(error);
+    server->upkeep();
     app.provide(std::make_unique<engine::PreferenceStore>());
     app.provide(std::make_unique<ServerSettings>("http://game.test/quorlin_php/", kSecret))
         .setRecovery([this] { ++recoveries; });

@@ -55,6 +55,7 @@ TestServer::TestServer() {
   std::string error;
   server_ = makeServer(config_, &error, [this] { return now_.load(); });
   if (!server_) throw std::runtime_error(error);
+  server_->upkeep();
 }
 
 TestServer::~TestServer() {

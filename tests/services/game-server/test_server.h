@@ -29,7 +29,11 @@ class TestServer {
 
   GameServer& server() { return *server_; }
   const ServerConfig& config() const { return config_; }
-  void advance(std::int64_t seconds) { now_ += seconds; }
+  // Moves the virtual clock and runs the server's upkeep, as its timer would.
+  void advance(std::int64_t seconds) {
+    now_ += seconds;
+    server_->upkeep();
+  }
   std::int64_t now() const { return now_; }
 
   Answer call(const std::string& method, const std::string& target, const std::string& body = "");

@@ -1,6 +1,7 @@
-// Ladders, match history and the season timer: plain reads of standings the server keeps.
+// Ladders and match history: plain reads of standings the server keeps.
 #include <nlohmann/json.hpp>
 
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 
 namespace gameserver {
@@ -9,11 +10,9 @@ namespace {
 constexpr int kLadderRows = 100;
 constexpr int kHistoryRows = 10;
 
-}  // namespace
-
-std::string GameServer::ladder(Call&) {
+std::string ladder(GameServer& server, Call&) {
   std::vector<PlayerRow> rows;
-  if (!storage_->read([&](StorageSession& s) { rows = s.ladder(kLadderRows); })) return "-1";
+  if (!server.storage().read([&](StorageSession& s) { rows = s.ladder(kLadderRows); })) return "-1";
   nlohmann::json list = nlohmann::json::array();
   int rank = 0;
   for (const auto& r : rows)
@@ -25,9 +24,10 @@ std::string GameServer::ladder(Call&) {
   return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string GameServer::ladderCountry(Call&) {
+std::string ladderCountry(GameServer& server, Call&) {
   std::vector<std::pair<std::string, std::int32_t>> rows;
-  if (!storage_->read([&](StorageSession& s) { rows = s.countryLadder(kLadderRows); })) return "-1";
+  if (!server.storage().read([&](StorageSession& s) { rows = s.countryLadder(kLadderRows); }))
+    return "-1";
   nlohmann::json list = nlohmann::json::array();
   int rank = 0;
   for (const auto& [country, rating] : rows)
@@ -38,11 +38,11 @@ std::string GameServer::ladderCountry(Call&) {
   return list.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-std::string GameServer::lastMatches(Call& call) {
+std::string lastMatches(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::vector<HistoryRow> rows;
-  if (!storage_->read([&](StorageSession& s) { rows = s.history(*id, kHistoryRows); }) ||
+  if (!server.storage().read([&](StorageSession& s) { rows = s.history(*id, kHistoryRows); }) ||
       rows.empty())
     return "-1";
   std::string answer;
@@ -52,9 +52,14 @@ std::string GameServer::lastMatches(Call& call) {
   return answer;
 }
 
-std::string GameServer::seasonTimer(Call&) {
-  std::int64_t at = now();
-  return std::to_string(seasonNumber(at)) + "/" + formatTime(seasonEnd(at)) + "/" + formatTime(at);
+}  // namespace
+
+void addLadderRoutes(RouteTable& routes) {
+  routes.insert({
+      {"ladder.php", {ladder, false}},
+      {"ladder_country.php", {ladderCountry, false}},
+      {"lastMatches.php", {lastMatches, false}},
+  });
 }
 
 }  // namespace gameserver

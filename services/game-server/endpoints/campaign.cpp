@@ -3,7 +3,9 @@
 #include <spdlog/spdlog.h>
 
 #include "protocol/rating.h"
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/signed_write.h"
 
 namespace gameserver {
 namespace {
@@ -23,20 +25,18 @@ WorldProgress progressOf(const std::vector<WorldProgress>& stored, int world) {
   return fresh;
 }
 
-}  // namespace
-
-std::string GameServer::worldList(Call& call) {
+std::string worldList(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   std::vector<WorldProgress> stored;
-  bool ok = storage_->read([&](StorageSession& s) {
+  bool ok = server.storage().read([&](StorageSession& s) {
     profile = s.profile(*id);
     if (profile) stored = s.worlds(*id);
   });
   if (!ok || !profile) return "-1";
   std::string answer;
-  for (int world = 1; world <= config_.worlds; ++world) {
+  for (int world = 1; world <= server.config().worlds; ++world) {
     auto w = progressOf(stored, world);
     answer += std::to_string(world) + "/" + std::to_string(w.unlocked);
     for (int stage : w.stages) answer += "/" + std::to_string(stage);
@@ -45,22 +45,20 @@ std::string GameServer::worldList(Call& call) {
   return answer;
 }
 
-std::string GameServer::updateWorld(Call& call) {
+std::string updateWorld(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   auto world = intParam(call.params, "world");
   auto stage = intParam(call.params, "stage");
   bool unlock = flagParam(call.params, "unlocked");
   if (!id || !world) return "-1";
-  auto binding = signedFor(call, *id);
+  auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
-  if (*world < 1 || *world > config_.worlds || unlock == stage.has_value()) return "-1";
+  if (*world < 1 || *world > server.config().worlds || unlock == stage.has_value()) return "-1";
   if (stage && (*stage < 1 || *stage > 5)) return "-1";
-  bool ok = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p || !boundDevice(*binding, *p)) return false;
+  auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
     auto w = progressOf(s.worlds(*id), *world);
     if (unlock) {
-      if (Utils::GetRankFromElo(p->elo) < rankNeeded(*world - 1)) return false;
+      if (Utils::GetRankFromElo(p.elo) < rankNeeded(*world - 1)) return false;
       w.unlocked = 1;
     } else {
       // Stages are won in order inside an unlocked world.
@@ -70,8 +68,18 @@ std::string GameServer::updateWorld(Call& call) {
     s.putWorld(*id, w);
     return true;
   });
+  bool ok = outcome == WriteOutcome::stored;
   if (!ok) spdlog::warn("updateWorld refused for account {}", *id);
   return ok ? "OK" : "-1";
+}
+
+}  // namespace
+
+void addCampaignRoutes(RouteTable& routes) {
+  routes.insert({
+      {"worldV3.php", {worldList, false}},
+      {"updateWorld.php", {updateWorld, true}},
+  });
 }
 
 }  // namespace gameserver

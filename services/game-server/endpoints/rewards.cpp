@@ -3,7 +3,9 @@
 // already redeemed, "-4" not complete.
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 
 namespace gameserver {
@@ -74,13 +76,11 @@ bool complete(int n, const Profile& p) {
   }
 }
 
-}  // namespace
-
-std::string GameServer::achievements(Call& call) {
+std::string achievements(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::optional<Profile> profile;
-  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
+  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
     return "-1";
   // Flags for numbers 0..40, then one closing character that the client drops.
   std::string answer;
@@ -91,10 +91,10 @@ std::string GameServer::achievements(Call& call) {
   return answer;
 }
 
-std::string GameServer::redeemAchievement(Call& call) {
+std::string redeemAchievement(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id_user");
   if (!id) return "-1";
-  auto binding = signedFor(call, *id);
+  auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
   auto number = intParam(call.params, "id_achiev");
   auto gold = intParam(call.params, "gold");
@@ -102,22 +102,29 @@ std::string GameServer::redeemAchievement(Call& call) {
   if (!number || *number < 1 || *number > kAchievements || !gold || !gem || *gold < 0 || *gem < 0)
     return "-2";
   std::string answer = "-1";
-  bool stored = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p || !boundDevice(*binding, *p)) return false;
-    if ((p->redeemed >> *number) & 1) return answer = "-3", false;
-    if (!complete(*number, *p)) return answer = "-4", false;
-    p->redeemed |= std::uint64_t{1} << *number;
-    p->gold = *gold;
-    p->gem = *gem;
-    s.updateProfile(*p);
+  auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
+    if ((p.redeemed >> *number) & 1) return answer = "-3", false;
+    if (!complete(*number, p)) return answer = "-4", false;
+    p.redeemed |= std::uint64_t{1} << *number;
+    p.gold = *gold;
+    p.gem = *gem;
+    s.updateProfile(p);
     answer = "OK";
     return true;
   });
-  if (!stored && answer == "OK") answer = "-1";  // the commit failed
+  if (outcome != WriteOutcome::stored && answer == "OK") answer = "-1";  // the commit failed
   if (answer != "OK")
     spdlog::warn("achievement {} refused for account {}: {}", *number, *id, answer);
   return answer;
+}
+
+}  // namespace
+
+void addRewardRoutes(RouteTable& routes) {
+  routes.insert({
+      {"achiev_V2.php", {achievements, false}},
+      {"achiev_redeem_V2.php", {redeemAchievement, true}},
+  });
 }
 
 }  // namespace gameserver

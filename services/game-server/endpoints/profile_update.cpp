@@ -8,7 +8,9 @@
 #include <set>
 
 #include "protocol/rating.h"
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 
 namespace gameserver {
@@ -172,7 +174,7 @@ std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& 
 // The prize of a closed tournament, once per participant, at the position the server ranks.
 std::string collectArenaPrize(StorageSession& s, const std::optional<Tournament>& t,
                               std::int32_t reported, Profile& p, std::int64_t at) {
-  if (!t || at < t->start + 5 * 86400) return "tournament still open";
+  if (!t || t->openAt(at)) return "tournament still open";
   auto entries = s.entries(t->id);
   auto me = std::find_if(entries.begin(), entries.end(),
                          [&](const TournamentEntry& e) { return e.account == p.id; });
@@ -208,39 +210,39 @@ void storeTotals(const Update& u, Profile& p) {
   if (u.pushId) p.pushId = *u.pushId;
 }
 
-}  // namespace
-
-std::string GameServer::updateGeneric(Call& call) {
+std::string updateGeneric(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
-  auto binding = signedFor(call, *id);
+  auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
   Update u;
-  std::string why = parseUpdate(call.params, catalogue_, u);
+  std::string why = parseUpdate(call.params, server.catalogue(), u);
   if (!why.empty()) {
     spdlog::warn("updateGeneric refused for account {}: {}", *id, why);
     return "-1";
   }
-  std::int64_t at = now();
-  bool ok = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p) return why = "no such account", false;
-    if (!boundDevice(*binding, *p)) return why = "account moved to another device", false;
-    why = applyCollection(u, *p);
-    if (why.empty()) why = applyRewards(u, *p, at);
-    if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, *p, at);
-    if (why.empty() && u.tprize)
-      why = collectArenaPrize(s, currentTournament(s), *u.tprize, *p, at);
+  std::int64_t at = server.now();
+  auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
+    why = applyCollection(u, p);
+    if (why.empty()) why = applyRewards(u, p, at);
+    if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, p, at);
+    if (why.empty() && u.tprize) why = collectArenaPrize(s, s.latestTournament(), *u.tprize, p, at);
     if (!why.empty()) return false;
-    storeTotals(u, *p);
-    s.updateProfile(*p);
+    storeTotals(u, p);
+    s.updateProfile(p);
     return true;
   });
-  if (!ok) {
-    spdlog::warn("updateGeneric refused for account {}: {}", *id, why.empty() ? "storage" : why);
+  if (outcome != WriteOutcome::stored) {
+    if (!why.empty()) spdlog::warn("updateGeneric refused for account {}: {}", *id, why);
     return "-1";
   }
   return "OK";
+}
+
+}  // namespace
+
+void addProfileUpdateRoutes(RouteTable& routes) {
+  routes.insert({{"updateGeneric.php", {updateGeneric, true}}});
 }
 
 }  // namespace gameserver

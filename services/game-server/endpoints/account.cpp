@@ -2,8 +2,10 @@
 #include <openssl/rand.h>
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/profile_record.h"
+#include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 
 namespace gameserver {
@@ -26,58 +28,58 @@ std::string asciiUpper(std::string_view text) {
   return out;
 }
 
-}  // namespace
-
-std::string GameServer::keyForDevice(Call& call) {
+std::string keyForDevice(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   const std::string* device = call.params.find("id_d");
   if (!id || !device) return "-1";
   std::optional<Profile> profile;
-  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
+  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
   // Keys only for a player's account bound to the asking device; bots are played by the server.
   if (!profile || profile->isBot || profile->device != *device || !isDeviceId(*device)) return "-1";
-  return keys_.issue(KeyBinding{*id, *device}, now());
+  return server.keys().issue(KeyBinding{*id, *device}, server.now());
 }
 
-std::string GameServer::openKey(Call&) { return keys_.issue(KeyBinding{}, now()); }
+std::string openKey(GameServer& server, Call&) {
+  return server.keys().issue(KeyBinding{}, server.now());
+}
 
-std::string GameServer::checkDevice(Call& call) {
+std::string checkDevice(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::optional<Profile> profile;
-  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
+  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
     return "-1";
   return profile->device;
 }
 
-std::string GameServer::versionFile(Call&) { return contentFile("version_int.txt"); }
-std::string GameServer::warningFile(Call&) { return contentFile("warning.txt"); }
-std::string GameServer::newsFile(Call&) { return contentFile("news.txt"); }
+std::string versionFile(GameServer& server, Call&) { return server.contentFile("version_int.txt"); }
+std::string warningFile(GameServer& server, Call&) { return server.contentFile("warning.txt"); }
+std::string newsFile(GameServer& server, Call&) { return server.contentFile("news.txt"); }
 
-std::string GameServer::login(Call& call) {
+std::string login(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   // A bot is no one's account: logging in to one would let the device update take it over.
-  if (!storage_->read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile ||
+  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile ||
       profile->isBot)
     return "-1";
-  return profileRecord(*profile, now());
+  return profileRecord(*profile, server.now());
 }
 
-std::string GameServer::registerAccount(Call& call) {
-  if (!signedFor(call, 0)) return "-3";
+std::string registerAccount(GameServer& server, Call& call) {
+  if (!signedFor(server, call, 0)) return "-3";
   const std::string* device = call.params.find("id_device");
   const std::string* name = call.params.find("name");
   if (!device || !name || !isDeviceId(*device) || !isPlayerName(*name)) return "-3";
   std::string answer = "-3";
-  bool stored = storage_->write([&](StorageSession& s) {
+  bool stored = server.storage().write([&](StorageSession& s) {
     if (s.accountByName(*name)) {
       answer = "userAlreadyInUse";
       return false;
     }
-    Profile profile = newProfile(*device, *name);
-    profile.country = countries_.lookup(call.request.peer);
+    Profile profile = server.newProfile(*device, *name);
+    profile.country = server.countries().lookup(call.request.peer);
     std::int32_t id = s.insertProfile(profile);
     answer = std::to_string(id);
     return true;
@@ -86,16 +88,16 @@ std::string GameServer::registerAccount(Call& call) {
   return stored || answer == "userAlreadyInUse" ? answer : "-3";
 }
 
-std::string GameServer::updateDevice(Call& call) {
+std::string updateDevice(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   const std::string* device = call.params.find("id_device");
   if (!id || !device || !isDeviceId(*device)) return "-1";
-  bool ok = storage_->write([&](StorageSession& s) {
+  bool ok = server.storage().write([&](StorageSession& s) {
     auto profile = s.profile(*id);
     if (!profile || profile->isBot) return false;
     profile->device = *device;
     // The account follows its player: a device elsewhere moves it to that country's ranks.
-    if (auto country = countries_.lookup(call.request.peer); !country.empty())
+    if (auto country = server.countries().lookup(call.request.peer); !country.empty())
       profile->country = country;
     s.updateProfile(*profile);
     return true;
@@ -103,15 +105,15 @@ std::string GameServer::updateDevice(Call& call) {
   return ok ? "OK" : "-1";
 }
 
-std::string GameServer::sendMail(Call& call) {
+std::string sendMail(GameServer& server, Call& call) {
   const std::string* typed = call.params.find("mail");
   if (!typed) return "-1";
   std::string mail = asciiLower(*typed);
   if (!isMailAddress(mail)) return "-1";
   std::string code = newRecoveryCode();
-  std::int64_t expires = now() + config_.recoveryCodeMinutes * 60;
+  std::int64_t expires = server.now() + server.config().recoveryCodeMinutes * 60;
   std::optional<std::int32_t> account;
-  bool stored = storage_->write([&](StorageSession& s) {
+  bool stored = server.storage().write([&](StorageSession& s) {
     account = s.accountByMail(mail);
     if (!account) return false;
     s.putRecoveryCode(code, *account, expires);
@@ -120,23 +122,24 @@ std::string GameServer::sendMail(Call& call) {
   if (!stored) return "-1";
   Mail message{mail, "Quorlin account recovery",
                "Your recovery code is " + code + "\r\nType it on the login screen within " +
-                   std::to_string(config_.recoveryCodeMinutes) + " minutes."};
-  if (!mailer_->send(message)) {
+                   std::to_string(server.config().recoveryCodeMinutes) + " minutes."};
+  if (!server.mailer().send(message)) {
     // A code nobody received must not stay usable.
-    storage_->write([&](StorageSession& s) { return s.takeRecoveryCode(code, now()), true; });
+    server.storage().write(
+        [&](StorageSession& s) { return s.takeRecoveryCode(code, server.now()), true; });
     return "-1";
   }
   spdlog::info("recovery mail sent for account {}", *account);
   return "OK";
 }
 
-std::string GameServer::recover(Call& call) {
+std::string recover(GameServer& server, Call& call) {
   const std::string* typed = call.params.find("id_sha");
   if (!typed || typed->empty() || typed->size() > 32) return "-1";
   std::string code = asciiUpper(*typed);
   std::optional<std::int32_t> account;
-  storage_->write([&](StorageSession& s) {
-    account = s.takeRecoveryCode(code, now());
+  server.storage().write([&](StorageSession& s) {
+    account = s.takeRecoveryCode(code, server.now());
     return true;  // the code is used up either way
   });
   if (!account) return "-1";
@@ -144,13 +147,13 @@ std::string GameServer::recover(Call& call) {
   return std::to_string(*account);
 }
 
-std::string GameServer::registerMail(Call& call) {
+std::string registerMail(GameServer& server, Call& call) {
   auto id = intParam(call.params, "id");
   const std::string* typed = call.params.find("mail");
   if (!id || !typed) return "-1";
   std::string mail = asciiLower(*typed);
   if (!isMailAddress(mail)) return "-1";
-  bool ok = storage_->write([&](StorageSession& s) {
+  bool ok = server.storage().write([&](StorageSession& s) {
     auto profile = s.profile(*id);
     if (!profile || profile->isBot) return false;
     // One account per address, so that recovery finds exactly one.
@@ -161,6 +164,25 @@ std::string GameServer::registerMail(Call& call) {
     return true;
   });
   return ok ? "OK" : "-1";
+}
+
+}  // namespace
+
+void addAccountRoutes(RouteTable& routes) {
+  routes.insert({
+      {"crypt_key_dev.php", {keyForDevice, false}},
+      {"crypt_key.php", {openKey, false}},
+      {"check_device.php", {checkDevice, false}},
+      {"version_int.txt", {versionFile, false}},
+      {"warning.txt", {warningFile, false}},
+      {"news.txt", {newsFile, false}},
+      {"login.php", {login, false}},
+      {"register.php", {registerAccount, true}},
+      {"updateDevice.php", {updateDevice, true}},
+      {"send_mail.php", {sendMail, true}},
+      {"recover.php", {recover, true}},
+      {"register_mail.php", {registerMail, true}},
+  });
 }
 
 }  // namespace gameserver

@@ -3,22 +3,31 @@
 // same deal and a restart changes nothing.
 #include <random>
 
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 
 namespace gameserver {
+namespace {
 
-std::string GameServer::shopRotation(Call&) {
-  std::int64_t at = now();
-  std::int64_t day = (at - config_.dealEpoch) / 86400 - ((at - config_.dealEpoch) % 86400 < 0);
-  std::int64_t start = config_.dealEpoch + day * 86400;
+std::string shopRotation(GameServer& server, Call&) {
+  const auto& config = server.config();
+  std::int64_t at = server.now();
+  std::int64_t day = (at - config.dealEpoch) / 86400 - ((at - config.dealEpoch) % 86400 < 0);
+  std::int64_t start = config.dealEpoch + day * 86400;
   std::mt19937_64 random(static_cast<std::uint64_t>(day) * 0x9E3779B97F4A7C15ull + 0x51ED);
   std::string answer;
   for (int rarity = 0; rarity < 3; ++rarity) {
-    auto pool = catalogue_.pool(rarity);
+    auto pool = server.catalogue().pool(rarity);
     int card = pool.empty() ? 0 : pool[random() % pool.size()];
     answer += std::to_string(card) + "/";
   }
   return answer + formatTime(start) + "/" + formatTime(at);
+}
+
+}  // namespace
+
+void addShopRoutes(RouteTable& routes) {
+  routes.insert({{"shop_rotation.php", {shopRotation, false}}});
 }
 
 }  // namespace gameserver

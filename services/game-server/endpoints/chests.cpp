@@ -3,8 +3,10 @@
 // the account they name must be the one the key was issued for. Refusals answer "-3".
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/profile_record.h"
+#include "services/game-server/signed_write.h"
 
 namespace gameserver {
 namespace {
@@ -21,76 +23,72 @@ int unlockHours(int kind) {
   return kind >= 0 && kind < 4 ? kHours[kind] : 24;
 }
 
-}  // namespace
-
-std::string GameServer::getChest(Call& call) {
+std::string getChest(GameServer& server, Call& call) {
   auto id = intParam(call.form, "id_user");
   auto slot = intParam(call.form, "id_chest");
   auto type = intParam(call.form, "chest_type");
   if (!id || !slot || !type || *slot < 0 || *slot > 3) return "-3";
-  auto binding = signedFor(call, *id);
-  if (!binding) return "-3";
-  bool ok = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p || !boundDevice(*binding, *p)) return false;
-    auto& chest = p->chests[*slot];
-    if (chest.status != 0 || p->chestCredits < 1) return false;
-    int kind = chestKind(p->chestCount);
+  auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
+    auto& chest = p.chests[*slot];
+    if (chest.status != 0 || p.chestCredits < 1) return false;
+    int kind = chestKind(p.chestCount);
     if (kind != *type)
       spdlog::warn("account {} asked for chest kind {}, server gives {}", *id, *type, kind);
     chest = ChestSlot{1, kind, 0};
-    ++p->chestCount;
-    --p->chestCredits;
-    s.updateProfile(*p);
+    ++p.chestCount;
+    --p.chestCredits;
+    s.updateProfile(p);
     return true;
   });
-  return ok ? "OK" : "-3";
+  return outcome == WriteOutcome::stored ? "OK" : "-3";
 }
 
-std::string GameServer::startChest(Call& call) {
+std::string startChest(GameServer& server, Call& call) {
   auto id = intParam(call.form, "id_user");
   auto slot = intParam(call.form, "id_chest");
   auto hours = intParam(call.form, "hours");
   if (!id || !slot || !hours || *slot < 0 || *slot > 3) return "-3";
-  auto binding = signedFor(call, *id);
-  if (!binding) return "-3";
-  std::int64_t at = now();
-  bool ok = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p || !boundDevice(*binding, *p)) return false;
-    for (const auto& other : p->chests)
+  std::int64_t at = server.now();
+  auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
+    for (const auto& other : p.chests)
       if (chestMinutesLeft(other, at) > 0) return false;  // another chest is unlocking
-    auto& chest = p->chests[*slot];
+    auto& chest = p.chests[*slot];
     if (chest.status != 1) return false;
-    int server = unlockHours(chest.type);
-    if (server != *hours)
+    int taken = unlockHours(chest.type);
+    if (taken != *hours)
       spdlog::warn("account {} asked {} hours for a chest of kind {}, server takes {}", *id, *hours,
-                   chest.type, server);
+                   chest.type, taken);
     chest.status = 2;
-    chest.unlockEnd = at + static_cast<std::int64_t>(server) * 3600;
-    s.updateProfile(*p);
+    chest.unlockEnd = at + static_cast<std::int64_t>(taken) * 3600;
+    s.updateProfile(p);
     return true;
   });
-  return ok ? "OK" : "-3";
+  return outcome == WriteOutcome::stored ? "OK" : "-3";
 }
 
-std::string GameServer::openChest(Call& call) {
+std::string openChest(GameServer& server, Call& call) {
   auto id = intParam(call.form, "id_user");
   auto slot = intParam(call.form, "id_chest");
   if (!id || !slot || *slot < 0 || *slot > 3) return "-3";
-  auto binding = signedFor(call, *id);
-  if (!binding) return "-3";
-  bool ok = storage_->write([&](StorageSession& s) {
-    auto p = s.profile(*id);
-    if (!p || !boundDevice(*binding, *p)) return false;
-    auto& chest = p->chests[*slot];
+  auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
+    auto& chest = p.chests[*slot];
     // Early opening is paid in gems by the client's next save of its balances.
     if (chest.status != 2) return false;
     chest = ChestSlot{};
-    s.updateProfile(*p);
+    s.updateProfile(p);
     return true;
   });
-  return ok ? "OK" : "-3";
+  return outcome == WriteOutcome::stored ? "OK" : "-3";
+}
+
+}  // namespace
+
+void addChestRoutes(RouteTable& routes) {
+  routes.insert({
+      {"get_chest.php", {getChest, true}},
+      {"start_chest.php", {startChest, true}},
+      {"open_chest.php", {openChest, true}},
+  });
 }
 
 }  // namespace gameserver

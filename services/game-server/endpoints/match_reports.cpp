@@ -1,0 +1,229 @@
+// Bot enemies and match results. The server recomputes every rating change from its own
+// stored ratings with the shared rating rules and keeps its own numbers; a reported rating
+// that differs is logged. A bot match is first charged as a provisional defeat; its victory
+// or draw report ("&offline=1") corrects that defeat once.
+#include <spdlog/spdlog.h>
+
+#include <random>
+
+#include "protocol/rating.h"
+#include "services/game-server/endpoints/endpoints.h"
+#include "services/game-server/game_server.h"
+#include "services/game-server/signed_write.h"
+#include "services/game-server/validation.h"
+
+namespace gameserver {
+namespace {
+
+constexpr int kRanked = 0;
+constexpr int kArena = 1;
+
+// One of the nearest few players with a playable deck, picked at random so that a player
+// does not always meet the same enemy; nullopt when there is none.
+std::optional<PlayerRow> pickEnemy(std::vector<PlayerRow> rows, const CardCatalogue& catalogue) {
+  std::vector<PlayerRow> playable;
+  for (auto& row : rows) {
+    auto deck = parseDeck(row.deck, catalogue);
+    if (deck && deck->size() == 15) playable.push_back(std::move(row));
+    if (playable.size() == 3) break;
+  }
+  if (playable.empty()) return std::nullopt;
+  thread_local std::mt19937 random{std::random_device{}()};
+  std::uniform_int_distribution<std::size_t> pick(0, playable.size() - 1);
+  return playable[pick(random)];
+}
+
+std::string enemyRecord(const PlayerRow& row) {
+  return std::to_string(row.id) + "/" + row.name + "/" + std::to_string(row.elo) + "/" + row.deck;
+}
+
+void noteMismatch(const char* what, std::int32_t account, std::int32_t reported,
+                  std::int32_t computed) {
+  if (reported != computed)
+    spdlog::warn("account {} reported {} {}, server has {}", account, what, reported, computed);
+}
+
+std::string findEnemy(GameServer& server, Call& call) {
+  auto id = intParam(call.params, "id");
+  auto elo = intParam(call.params, "elo");
+  if (!id || !elo) return "ERROR";
+  std::optional<PlayerRow> enemy;
+  server.storage().read([&](StorageSession& s) {
+    enemy = pickEnemy(s.enemiesNear(*id, *elo, 12), server.catalogue());
+  });
+  return enemy ? enemyRecord(*enemy) : "ERROR";
+}
+
+std::string findEnemyArena(GameServer& server, Call& call) {
+  auto id = intParam(call.params, "id");
+  auto elo = intParam(call.params, "elo");
+  auto arena = intParam(call.params, "id_arena");
+  if (!id || !elo || !arena) return "ERROR";
+  std::optional<PlayerRow> enemy;
+  server.storage().read([&](StorageSession& s) {
+    enemy = pickEnemy(s.arenaEnemiesNear(*arena, *id, *elo, 12), server.catalogue());
+  });
+  return enemy ? enemyRecord(*enemy) : "ERROR";
+}
+
+std::string updateArenaPrev(GameServer& server, Call& call) {
+  auto id = intParam(call.params, "id");
+  auto arena = intParam(call.params, "id_arena");
+  auto elo = intParam(call.params, "elo");
+  auto enemyId = intParam(call.params, "id_enemy");
+  const std::string* deck = call.params.find("deck");
+  if (!id || !arena || !elo || !enemyId || !deck) return "-1";
+  auto binding = signedFor(server, call, *id);
+  if (!binding) return "-1";
+  auto deckIds = parseDeck(*deck, server.catalogue());
+  if (!deckIds) return "-1";
+  std::int64_t at = server.now();
+  auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
+    auto t = s.tournament(*arena);
+    if (!t || !t->openAt(at)) return false;
+    auto mine = s.entry(*arena, *id);
+    auto theirs = s.entry(*arena, *enemyId);
+    if (!mine || !theirs || *enemyId == *id) return false;
+    std::int32_t after = Utils::GetEloAfterLose(theirs->rating, mine->rating, kArena);
+    noteMismatch("arena rating after a provisional defeat", *id, *elo, after);
+    p.pendingKind = 2;
+    p.pendingEnemy = *enemyId;
+    p.pendingEloBefore = mine->rating;
+    p.pendingArena = *arena;
+    p.lastMatch = at;
+    mine->rating = after;
+    mine->deck = *deck;
+    s.putEntry(*mine);
+    s.updateProfile(p);
+    return true;
+  });
+  return outcome == WriteOutcome::stored ? "OK" : "-1";
+}
+
+// What sets a ranked report ("updateElo.php") apart from an arena one ("updateEloArena.php").
+struct ReportKind {
+  int ratingRules;   // kRanked or kArena for the shared rating rules
+  int pendingKind;   // the provisional defeat a bot-match report corrects
+  bool arena;        // ratings are the tournament entries' (else the accounts')
+  bool rewards;      // a victory pays gold, counts matches and wins and earns a chest award
+  const char* what;  // "" or "arena ", for the logs
+};
+
+constexpr ReportKind kRankedReport{kRanked, 1, false, true, ""};
+constexpr ReportKind kArenaReport{kArena, 2, true, false, "arena "};
+
+// A match result reported by its winner ("&draw=1": by the player of a drawn bot match).
+std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) {
+  auto winnerId = intParam(call.params, "idw");
+  auto reportedWinner = intParam(call.params, "elow");
+  std::optional<std::int32_t> arena;
+  const std::string* deck = nullptr;
+  if (kind.arena) {
+    arena = intParam(call.params, "id_arena");
+    deck = call.params.find("deck");
+    if (!arena || !deck) return "-1";
+  }
+  if (!winnerId || !reportedWinner) return "-1";
+  auto binding = signedFor(server, call, *winnerId);
+  if (!binding) return "-1";
+  bool draw = flagParam(call.params, "draw");
+  bool offline = flagParam(call.params, "offline");
+  auto loserId = intParam(call.params, "idl");
+  auto reportedLoser = intParam(call.params, "elol");
+  auto reportedGold = kind.rewards ? intParam(call.params, "goldw") : std::optional<int>{0};
+  auto wheelWins = intParam(call.params, "wheelwins");
+  if (!draw && (!loserId || !reportedLoser || !reportedGold || !wheelWins)) return "-1";
+  if (deck && !parseDeck(*deck, server.catalogue())) return "-1";
+  std::int64_t at = server.now();
+  auto label = [&](const char* what) { return std::string(kind.what) + what; };
+  auto outcome = writeBound(server, call, *binding, *winnerId, [&](StorageSession& s, Profile& w) {
+    std::optional<TournamentEntry> mine;
+    if (kind.arena) {
+      auto t = s.tournament(*arena);
+      if (!t || !t->openAt(at)) return false;
+      mine = s.entry(*arena, *winnerId);
+      if (!mine) return false;
+      mine->deck = *deck;
+    }
+    std::int32_t& myRating = mine ? mine->rating : w.elo;
+    bool pending = w.pendingKind == kind.pendingKind && (!arena || w.pendingArena == *arena);
+    auto store = [&] {
+      if (mine) s.putEntry(*mine);
+      s.updateProfile(w);
+    };
+    if (draw) {
+      // Only a bot-match draw is reported: it takes back the provisional defeat.
+      if (!offline || !pending) return false;
+      myRating = w.pendingEloBefore;
+      w.pendingKind = 0;
+      store();
+      return true;
+    }
+    if (*loserId == *winnerId) return false;
+    std::optional<Profile> l;
+    std::optional<TournamentEntry> theirs;
+    if (kind.arena)
+      theirs = s.entry(*arena, *loserId);
+    else
+      l = s.profile(*loserId);
+    if (!l && !theirs) return false;
+    std::int32_t& theirRating = theirs ? theirs->rating : l->elo;
+    std::int32_t before = myRating;
+    if (offline) {
+      // A bot-match victory: undo the provisional defeat; the bot enemy keeps its rating.
+      if (!pending || w.pendingEnemy != *loserId) return false;
+      before = w.pendingEloBefore;
+      w.pendingKind = 0;
+      noteMismatch(label("enemy rating").c_str(), *winnerId, *reportedLoser, theirRating);
+    } else {
+      std::int32_t loserAfter = Utils::GetEloAfterLose(myRating, theirRating, kind.ratingRules);
+      noteMismatch(label("loser rating").c_str(), *winnerId, *reportedLoser, loserAfter);
+      theirRating = loserAfter;
+      if (theirs) s.putEntry(*theirs);
+      if (kind.rewards) {
+        ++l->totalMatch;
+        l->lastMatch = at;
+        ++w.totalMatch;
+      }
+    }
+    myRating = Utils::GetEloAfterVictory(before, theirRating, kind.ratingRules);
+    noteMismatch(label("winner rating").c_str(), *winnerId, *reportedWinner, myRating);
+    if (kind.rewards) {
+      std::int32_t gold = Utils::GetWinGold(myRating);
+      noteMismatch("win gold", *winnerId, *reportedGold, gold);
+      w.gold += gold;
+      ++w.totalWins;
+      // A ranked victory earns one chest award (the chest endpoint spends it).
+      w.chestCredits = std::min(w.chestCredits + 1, 4);
+    }
+    if (*wheelWins == 1) ++w.wheelWins;
+    w.lastMatch = at;
+    store();
+    if (l && !offline) s.updateProfile(*l);
+    s.insertMatch(MatchRecord{at, *winnerId, *loserId, myRating, theirRating, arena.value_or(0)});
+    return true;
+  });
+  return outcome == WriteOutcome::stored ? "OK" : "-1";
+}
+
+std::string updateElo(GameServer& server, Call& call) {
+  return reportMatch(server, call, kRankedReport);
+}
+
+std::string updateEloArena(GameServer& server, Call& call) {
+  return reportMatch(server, call, kArenaReport);
+}
+
+}  // namespace
+
+void addMatchReportRoutes(RouteTable& routes) {
+  routes.insert({
+      {"findEnemy.php", {findEnemy, false}},
+      {"findEnemyArena.php", {findEnemyArena, false}},
+      {"updateArenaPrev.php", {updateArenaPrev, true}},
+      {"updateElo.php", {updateElo, true}},
+      {"updateEloArena.php", {updateEloArena, true}},
+  });
+}
+
+}  // namespace gameserver
