@@ -1,17 +1,19 @@
-// A private X display for window tests and benchmarks: starts Xvfb on the first free display
-// number from :90 and stops it again. Header-only so benchmark programs can use it too.
+// A private X display for window tests and benchmarks: starts Xvfb and stops it again. Xvfb
+// picks a free display number itself ("-displayfd") and holds its lock file for as long as it
+// runs, so tests started at the same moment never share a display. Header-only so benchmark
+// programs can use it too.
 #pragma once
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
-#include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -21,19 +23,9 @@ namespace engine::testing {
 class XvfbDisplay {
  public:
   explicit XvfbDisplay(int width = 1280, int height = 1024) {
-    const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    for (int n = 90; n < 160 && pid_ <= 0; ++n) {
-      if (std::filesystem::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      start(n, screen);
-    }
-    if (pid_ <= 0 && error_.empty()) error_ = "no free display number";
+    start(std::to_string(width) + "x" + std::to_string(height) + "x24");
   }
-  ~XvfbDisplay() {
-    if (pid_ > 0) {
-      kill(pid_, SIGTERM);
-      waitpid(pid_, nullptr, 0);
-    }
-  }
+  ~XvfbDisplay() { stop(); }
   XvfbDisplay(const XvfbDisplay&) = delete;
   XvfbDisplay& operator=(const XvfbDisplay&) = delete;
 
@@ -45,9 +37,17 @@ class XvfbDisplay {
   pid_t pid() const { return pid_; }
 
  private:
-  void start(int n, const std::string& screen) {
-    const std::string display = ":" + std::to_string(n);
-    std::vector<std::string> args = {"Xvfb", display, "-screen", "0", screen, "-nolisten", "tcp"};
+  void start(const std::string& screen) {
+    // Xvfb writes the display number it took to this pipe once it accepts connections.
+    int ends[2];
+    if (pipe(ends) != 0) {
+      error_ = "no pipe for Xvfb";
+      return;
+    }
+    fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+    std::string fd = std::to_string(ends[1]);
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
+                                     "0",    screen,       "-nolisten", "tcp"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -58,27 +58,54 @@ class XvfbDisplay {
     pid_t pid = 0;
     int rc = posix_spawnp(&pid, "Xvfb", &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
+    close(ends[1]);
     if (rc != 0) {
+      close(ends[0]);
       error_ = "Xvfb is not installed (the README's test command installs it)";
       return;
     }
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(n);
-    for (int i = 0; i < 100; ++i) {
-      if (waitpid(pid, nullptr, WNOHANG) == pid) return;  // display taken: try the next one
-      if (std::filesystem::exists(socket)) {
-        // Another test may have started this display a moment earlier: ours then gives up
-        // on the lock and exits, so it has to be alive a little after the socket appears.
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        if (waitpid(pid, nullptr, WNOHANG) == pid) return;
-        pid_ = pid;
-        name_ = display;
-        return;
-      }
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    pid_ = pid;
+    std::string number = readNumber(ends[0]);
+    close(ends[0]);
+    if (number.empty()) {
+      stop();
+      if (error_.empty()) error_ = "Xvfb did not start";
+      return;
     }
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
-    error_ = "Xvfb did not start";
+    name_ = ":" + number;
+  }
+
+  // The digits before the newline; empty when Xvfb exits or stays silent for ten seconds.
+  std::string readNumber(int fd) {
+    std::string text;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (text.find('\n') == std::string::npos) {
+      const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+          deadline - std::chrono::steady_clock::now());
+      if (left.count() <= 0) {
+        error_ = "Xvfb did not report its display in time";
+        return {};
+      }
+      pollfd p{fd, POLLIN, 0};
+      int ready = poll(&p, 1, static_cast<int>(left.count()));
+      if (ready < 0 && errno == EINTR) continue;
+      if (ready <= 0) continue;
+      char buffer[32];
+      ssize_t n = read(fd, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return {};  // Xvfb exited without taking a display
+      text.append(buffer, static_cast<size_t>(n));
+    }
+    text.resize(text.find('\n'));
+    if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos) return {};
+    return text;
+  }
+
+  void stop() {
+    if (pid_ <= 0) return;
+    kill(pid_, SIGTERM);
+    waitpid(pid_, nullptr, 0);
+    pid_ = -1;
   }
 
   pid_t pid_ = -1;

@@ -1,7 +1,9 @@
 #include "engine/net/curl_transport.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
@@ -16,9 +18,10 @@ using testing::CannedAnswer;
 using testing::LoopbackServer;
 using testing::ReceivedRequest;
 
-// Polls as the frame loop would until every request has been answered (or 5 s passed).
+// Polls as the frame loop would until every request has been answered (or 20 s passed: only
+// a guard against a hang, generous so that a loaded machine never fails a test).
 void pollUntilIdle(CurlTransport& transport) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
   while (transport.inFlight() > 0 && std::chrono::steady_clock::now() < deadline) {
     transport.poll();
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -103,8 +106,14 @@ TEST_F(CurlTransportTest, ManyRequestsRunAtOnceAndAnswersMaySendTheNextOne) {
                    [&](std::string next) { answers.push_back(next); });
   });
   pollUntilIdle(transport);
-  ASSERT_EQ(answers.size(), 7u);
-  EXPECT_EQ(answers.back(), "answer to /second");
+  // Each connection is served on its own thread, so the five plain answers may come in any
+  // order, before or after the chained pair; only "/second" after "/first" is certain.
+  std::vector<std::string> expected = {"answer to /first", "answer to /second"};
+  for (int i = 0; i < 5; ++i) expected.push_back("answer to /n" + std::to_string(i));
+  EXPECT_THAT(answers, ::testing::UnorderedElementsAreArray(expected));
+  auto first = std::find(answers.begin(), answers.end(), "answer to /first");
+  auto second = std::find(answers.begin(), answers.end(), "answer to /second");
+  EXPECT_LT(first, second);
 }
 
 TEST_F(CurlTransportTest, NothingIsAnsweredInsideSend) {
