@@ -1,7 +1,6 @@
 #include "engine/automation/actions.h"
 
 #include "engine/automation/automation.h"
-#include "engine/core/app.h"
 #include "engine/scene/node.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/input_field.h"
@@ -27,37 +26,37 @@ Node* nodeField(const nlohmann::json& command, const char* field, std::string& e
 
 }  // namespace
 
-ActionResult performAction(const std::string& cmd, const nlohmann::json& command) {
-  auto* events = App::current().find<ui::EventSystem>();
-  if (!events) return fail("this client has no event system");
+ActionResult click(ui::EventSystem& events, const nlohmann::json& command) {
   std::string error;
-  if (cmd == "click") {
-    Node* node = nodeField(command, "path", error);
-    return node ? fromUi(events->click(*node)) : fail(error);
-  }
-  if (cmd == "drag") {
-    Node* from = nodeField(command, "from", error);
-    if (!from) return fail(error);
-    Node* to = nodeField(command, "to", error);
-    return to ? fromUi(events->drag(*from, *to)) : fail(error);
-  }
-  if (cmd == "type") {
-    Node* node = nodeField(command, "path", error);
-    if (!node) return fail(error);
-    auto* field = node->getComponent<ui::InputField>();
-    if (!field) return fail("\"" + node->path() + "\" has no input field");
-    auto text = command.find("text");
-    if (text == command.end() || !text->is_string()) return fail("missing \"text\"");
-    return fromUi(events->type(*field, text->get<std::string>()));
-  }
-  if (cmd == "key") {
-    auto name = command.find("key");
-    if (name == command.end() || !name->is_string()) return fail("missing \"key\"");
-    auto key = ui::keyFromName(name->get<std::string>());
-    if (!key) return fail("unknown key \"" + name->get<std::string>() + "\"");
-    return fromUi(events->key(*key));
-  }
-  return fail("unknown action \"" + cmd + "\"");
+  Node* node = nodeField(command, "path", error);
+  return node ? fromUi(events.click(*node)) : fail(error);
+}
+
+ActionResult drag(ui::EventSystem& events, const nlohmann::json& command) {
+  std::string error;
+  Node* from = nodeField(command, "from", error);
+  if (!from) return fail(error);
+  Node* to = nodeField(command, "to", error);
+  return to ? fromUi(events.drag(*from, *to)) : fail(error);
+}
+
+ActionResult typeText(ui::EventSystem& events, const nlohmann::json& command) {
+  std::string error;
+  Node* node = nodeField(command, "path", error);
+  if (!node) return fail(error);
+  auto* field = node->getComponent<ui::InputField>();
+  if (!field) return fail("\"" + node->path() + "\" has no input field");
+  auto text = command.find("text");
+  if (text == command.end() || !text->is_string()) return fail("missing \"text\"");
+  return fromUi(events.type(*field, text->get<std::string>()));
+}
+
+ActionResult pressKey(ui::EventSystem& events, const nlohmann::json& command) {
+  auto name = command.find("key");
+  if (name == command.end() || !name->is_string()) return fail("missing \"key\"");
+  auto key = ui::keyFromName(name->get<std::string>());
+  if (!key) return fail("unknown key \"" + name->get<std::string>() + "\"");
+  return fromUi(events.key(*key));
 }
 
 }  // namespace engine

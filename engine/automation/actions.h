@@ -8,13 +8,20 @@
 
 namespace engine {
 
+namespace ui {
+class EventSystem;
+}
+
 struct ActionResult {
   bool ok = true;
   std::string error;
 };
 
-// `command` is the whole automation command: click {path}, drag {from, to},
-// type {path, text}, key {key}.
-ActionResult performAction(const std::string& cmd, const nlohmann::json& command);
+// Each takes the whole automation command: click {path}, drag {from, to}, type {path, text},
+// key {key}.
+ActionResult click(ui::EventSystem& events, const nlohmann::json& command);
+ActionResult drag(ui::EventSystem& events, const nlohmann::json& command);
+ActionResult typeText(ui::EventSystem& events, const nlohmann::json& command);
+ActionResult pressKey(ui::EventSystem& events, const nlohmann::json& command);
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "engine/scene/component.h"
 #include "engine/scene/scene_manager.h"
 #include "engine/services/preference_store.h"
+#include "engine/ui/event_system.h"
 
 namespace engine {
 namespace {
@@ -146,107 +147,138 @@ json Automation::handle(std::string_view line) {
   }
 }
 
+// Every command by name. Commands that share a handler ("pause" and "resume") tell each other
+// apart by the command's own "cmd".
+const std::pair<std::string_view, Automation::Command> Automation::commands_[] = {
+    {"tick", &Automation::tick},
+    {"run", &Automation::runFor},
+    {"wait-until", &Automation::waitUntil},
+    {"scene", &Automation::scene},
+    {"query", &Automation::query},
+    {"tree", &Automation::tree},
+    {"prefs", &Automation::prefs},
+    {"pause", &Automation::pauseOrResume},
+    {"resume", &Automation::pauseOrResume},
+    {"focus", &Automation::focus},
+    {"quit", &Automation::quit},
+    {"click", &Automation::act<click>},
+    {"drag", &Automation::act<drag>},
+    {"type", &Automation::act<typeText>},
+    {"key", &Automation::act<pressKey>},
+};
+
 json Automation::run(const json& command) {
   const std::string* cmd = stringField(command, "cmd");
   if (!cmd) return failure("missing \"cmd\"");
-  const std::string& c = *cmd;
+  for (const auto& [name, handler] : commands_)
+    if (name == *cmd) return (this->*handler)(command);
+  return failure("unknown command \"" + *cmd + "\"");
+}
 
-  if (c == "tick") {
-    auto frames = integerField(command, "frames", 1, 0, kMaxTickFrames);
-    if (!frames) return failure("frames out of range");
-    for (std::int64_t i = 0; i < *frames && !app_.quitRequested(); ++i) app_.runFrame();
-    return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
+json Automation::tick(const json& command) {
+  auto frames = integerField(command, "frames", 1, 0, kMaxTickFrames);
+  if (!frames) return failure("frames out of range");
+  for (std::int64_t i = 0; i < *frames && !app_.quitRequested(); ++i) app_.runFrame();
+  return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
+}
+
+json Automation::runFor(const json& command) {
+  double seconds = command.value("seconds", 0.0);
+  if (!(seconds >= 0 && seconds <= kMaxCommandSeconds)) return failure("seconds out of range");
+  advance_(seconds);
+  return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
+}
+
+json Automation::scene(const json&) {
+  auto* scenes = app_.find<SceneManager>();
+  return {{"ok", true}, {"scene", scenes ? scenes->activeName() : ""}};
+}
+
+json Automation::query(const json& command) {
+  const std::string* path = stringField(command, "path");
+  if (!path) return failure("missing \"path\"");
+  Node* node = resolve(*path);
+  if (!node) return failure("no node \"" + *path + "\"");
+  json answer = describeNode(*node);
+  answer["ok"] = true;
+  return answer;
+}
+
+json Automation::tree(const json& command) {
+  auto* scenes = app_.find<SceneManager>();
+  if (!scenes || !scenes->active()) return failure("no scene");
+  auto depthField = integerField(command, "depth", -1, std::numeric_limits<int>::min(),
+                                 std::numeric_limits<int>::max());
+  if (!depthField) return failure("depth out of range");
+  int depth = static_cast<int>(*depthField);
+  const Node* from = &scenes->active()->root();
+  if (const std::string* path = stringField(command, "path")) {
+    from = resolve(*path);
+    if (!from) return failure("no node \"" + *path + "\"");
   }
-  if (c == "run") {
-    double seconds = command.value("seconds", 0.0);
-    if (!(seconds >= 0 && seconds <= kMaxCommandSeconds)) return failure("seconds out of range");
-    advance_(seconds);
-    return {{"ok", true}, {"time", app_.time()}, {"frame", app_.frameCount()}};
-  }
-  if (c == "wait-until") return waitUntil(command);
-  if (c == "scene") {
-    auto* scenes = app_.find<SceneManager>();
-    return {{"ok", true}, {"scene", scenes ? scenes->activeName() : ""}};
-  }
-  if (c == "query") {
-    const std::string* path = stringField(command, "path");
-    if (!path) return failure("missing \"path\"");
-    Node* node = resolve(*path);
-    if (!node) return failure("no node \"" + *path + "\"");
-    json answer = describeNode(*node);
-    answer["ok"] = true;
-    return answer;
-  }
-  if (c == "tree") {
-    auto* scenes = app_.find<SceneManager>();
-    if (!scenes || !scenes->active()) return failure("no scene");
-    auto depthField = integerField(command, "depth", -1, std::numeric_limits<int>::min(),
-                                   std::numeric_limits<int>::max());
-    if (!depthField) return failure("depth out of range");
-    int depth = static_cast<int>(*depthField);
-    const Node* from = &scenes->active()->root();
-    if (const std::string* path = stringField(command, "path")) {
-      from = resolve(*path);
-      if (!from) return failure("no node \"" + *path + "\"");
-    }
-    json answer = {{"ok", true}, {"scene", scenes->activeName()}, {"tree", treeOf(*from, depth)}};
-    if (from == &scenes->active()->root())
-      answer["persistent"] = treeOf(scenes->persistentRoot(), depth);
-    return answer;
-  }
-  if (c == "prefs") {
-    auto* store = app_.find<PreferenceStore>();
-    if (!store) return failure("no preference store");
-    if (auto set = command.find("set"); set != command.end()) {
-      if (!set->is_object()) return failure("\"set\" must be an object");
-      for (auto& [key, value] : set->items()) {
-        // A number beyond int32 is refused rather than stored wrapped around.
-        if (value.is_number_integer() &&
-            integerValue(value, std::numeric_limits<std::int32_t>::min(),
-                         std::numeric_limits<std::int32_t>::max()))
-          store->setInt(key, value.get<std::int32_t>());
-        else if (value.is_string())
-          store->setString(key, value.get<std::string>());
-        else
-          return failure("preference \"" + key + "\" must be an integer or a string");
-      }
-    }
-    json values = json::object();
-    auto emit = [&](const std::string& key) {
-      if (!store->hasKey(key))
-        values[key] = nullptr;
-      else if (store->isInt(key))
-        values[key] = store->getInt(key);
+  json answer = {{"ok", true}, {"scene", scenes->activeName()}, {"tree", treeOf(*from, depth)}};
+  if (from == &scenes->active()->root())
+    answer["persistent"] = treeOf(scenes->persistentRoot(), depth);
+  return answer;
+}
+
+json Automation::prefs(const json& command) {
+  auto* store = app_.find<PreferenceStore>();
+  if (!store) return failure("no preference store");
+  if (auto set = command.find("set"); set != command.end()) {
+    if (!set->is_object()) return failure("\"set\" must be an object");
+    for (auto& [key, value] : set->items()) {
+      // A number beyond int32 is refused rather than stored wrapped around.
+      if (value.is_number_integer() && integerValue(value, std::numeric_limits<std::int32_t>::min(),
+                                                    std::numeric_limits<std::int32_t>::max()))
+        store->setInt(key, value.get<std::int32_t>());
+      else if (value.is_string())
+        store->setString(key, value.get<std::string>());
       else
-        values[key] = store->getString(key);
-    };
-    if (auto keys = command.find("keys"); keys != command.end() && keys->is_array()) {
-      for (auto& k : *keys)
-        if (k.is_string()) emit(k.get<std::string>());
-    } else {
-      for (auto& key : store->keys()) emit(key);
+        return failure("preference \"" + key + "\" must be an integer or a string");
     }
-    return {{"ok", true}, {"values", std::move(values)}};
   }
-  if (c == "pause" || c == "resume") {
-    app_.setPaused(c == "pause");
-    return {{"ok", true}, {"paused", app_.paused()}};
+  json values = json::object();
+  auto emit = [&](const std::string& key) {
+    if (!store->hasKey(key))
+      values[key] = nullptr;
+    else if (store->isInt(key))
+      values[key] = store->getInt(key);
+    else
+      values[key] = store->getString(key);
+  };
+  if (auto keys = command.find("keys"); keys != command.end() && keys->is_array()) {
+    for (auto& k : *keys)
+      if (k.is_string()) emit(k.get<std::string>());
+  } else {
+    for (auto& key : store->keys()) emit(key);
   }
-  if (c == "focus") {
-    app_.setFocused(command.value("focused", true));
-    return {{"ok", true}, {"focused", app_.focused()}};
-  }
-  if (c == "quit") {
-    quit_ = true;
-    app_.quit();
-    return {{"ok", true}};
-  }
-  if (c == "click" || c == "drag" || c == "type" || c == "key") {
-    ActionResult result = performAction(c, command);
-    if (!result.ok) return failure(result.error);
-    return {{"ok", true}};
-  }
-  return failure("unknown command \"" + c + "\"");
+  return {{"ok", true}, {"values", std::move(values)}};
+}
+
+json Automation::pauseOrResume(const json& command) {
+  app_.setPaused(command.value("cmd", std::string()) == "pause");
+  return {{"ok", true}, {"paused", app_.paused()}};
+}
+
+json Automation::focus(const json& command) {
+  app_.setFocused(command.value("focused", true));
+  return {{"ok", true}, {"focused", app_.focused()}};
+}
+
+json Automation::quit(const json&) {
+  quit_ = true;
+  app_.quit();
+  return {{"ok", true}};
+}
+
+template <ActionResult (*perform)(ui::EventSystem&, const json&)>
+json Automation::act(const json& command) {
+  auto* events = app_.find<ui::EventSystem>();
+  if (!events) return failure("this client has no event system");
+  ActionResult result = perform(*events, command);
+  if (!result.ok) return failure(result.error);
+  return {{"ok", true}};
 }
 
 json Automation::waitUntil(const json& command) {

@@ -14,11 +14,16 @@
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace engine {
 
 class App;
 class Node;
+struct ActionResult;
+namespace ui {
+class EventSystem;
+}
 
 class Automation {
  public:
@@ -41,8 +46,25 @@ class Automation {
   static nlohmann::json treeOf(const Node& node, int depth);
 
  private:
+  // What one command does with its fields; answers as run() does.
+  using Command = nlohmann::json (Automation::*)(const nlohmann::json& command);
+  static const std::pair<std::string_view, Command> commands_[];
+
   nlohmann::json run(const nlohmann::json& command);
+  nlohmann::json tick(const nlohmann::json& command);
+  nlohmann::json runFor(const nlohmann::json& command);
   nlohmann::json waitUntil(const nlohmann::json& command);
+  nlohmann::json scene(const nlohmann::json& command);
+  nlohmann::json query(const nlohmann::json& command);
+  nlohmann::json tree(const nlohmann::json& command);
+  nlohmann::json prefs(const nlohmann::json& command);
+  nlohmann::json pauseOrResume(const nlohmann::json& command);
+  nlohmann::json focus(const nlohmann::json& command);
+  nlohmann::json quit(const nlohmann::json& command);
+  // click, drag, type and key: `perform` through the app's event system.
+  template <ActionResult (*perform)(ui::EventSystem&, const nlohmann::json&)>
+  nlohmann::json act(const nlohmann::json& command);
+
   App& app_;
   FrameRunner advance_;
   bool quit_ = false;

@@ -58,4 +58,36 @@ TEST_F(AutomationTest, NumbersInRangeStillCount) {
       -2147483648);
 }
 
+// Each command name reaches its own handler: one field of each answer shows which ran.
+TEST_F(AutomationTest, EveryCommandAnswersWithItsOwnFields) {
+  struct Case {
+    const char* line;
+    const char* field;
+    json value;
+  } cases[] = {
+      {R"({"cmd": "tick", "frames": 2})", "frame", 2},
+      {R"({"cmd": "run", "seconds": 1})", "ok", true},
+      {R"({"cmd": "wait-until", "path": "Title", "state": "exists"})", "ok", true},
+      {R"({"cmd": "wait-until", "path": "Nope", "state": "exists", "timeout": 0})", "error",
+       "timed out"},
+      {R"({"cmd": "scene"})", "scene", "Menu"},
+      {R"({"cmd": "query", "path": "Title"})", "path", "Menu/Title"},
+      {R"({"cmd": "tree", "path": "Title"})", "tree", {{"name", "Title"}, {"active", true}}},
+      {R"({"cmd": "prefs", "set": {"Gold": 5}})", "values", {{"Gold", 5}}},
+      {R"({"cmd": "pause"})", "paused", true},
+      {R"({"cmd": "resume"})", "paused", false},
+      {R"({"cmd": "focus", "focused": false})", "focused", false},
+      {R"({"cmd": "click", "path": "Title"})", "error", "this client has no event system"},
+      {R"({"cmd": "key", "key": "Escape"})", "error", "this client has no event system"},
+      {R"({"cmd": "jump"})", "error", "unknown command \"jump\""},
+      {R"({"cmd": 3})", "error", "missing \"cmd\""},
+      {R"({"cmd": "quit"})", "ok", true},
+  };
+  for (const Case& c : cases) {
+    json answer = automation.handle(c.line);
+    EXPECT_EQ(answer.value(c.field, json()), c.value) << c.line << " -> " << answer;
+  }
+  EXPECT_TRUE(f.app.quitRequested());
+}
+
 }  // namespace
