@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/core/text.h"
-
 namespace quorlin {
 namespace {
 
@@ -16,8 +14,10 @@ bool equalsUpperCased(std::string_view a, std::string_view b) {
 }  // namespace
 
 std::string Skill::PrintSkill() const {
-  return "NAME: " + name + " VALUE: " + engine::text::toText(stat);
+  return "NAME: " + name + " VALUE: " + std::to_string(stat);
 }
+
+bool Skill::is(std::string_view skill) const { return equalsUpperCased(name, skill); }
 
 std::string GetRarityString(std::int32_t rarity) {
   if (rarity == kRarityCommon) return "Common";
@@ -34,7 +34,7 @@ void Card::AddRemoveAttPoints(std::int32_t points) {
 std::int32_t Card::GetSkillValue(std::string_view skill) const {
   std::int32_t value = 0;
   for (const Skill& s : skills)
-    if (equalsUpperCased(s.name, skill)) value = s.stat;
+    if (s.is(skill)) value = s.stat;
   return value;
 }
 

@@ -39,6 +39,8 @@ struct Skill {
 
   // "NAME: " + name + " VALUE: " + stat; diagnostic text only.
   std::string PrintSkill() const;
+  // Whether this is the skill `skill`: names compared upper-cased, whole name.
+  bool is(std::string_view skill) const;
   bool operator==(const Skill&) const = default;
 };
 

@@ -1,6 +1,5 @@
 #include "client/cpu/ai2.h"
 
-#include "client/cpu/board_geometry.h"
 #include "engine/core/log.h"
 
 namespace quorlin {
@@ -10,16 +9,16 @@ AI2& AI2::shared() {
   return chooser;
 }
 
-void AI2::setBoard(const AIBoard& board, const std::array<std::int32_t, 4>& elementsFB) {
+void AI2::setBoard(const rules::Board& board, const std::array<std::int32_t, 4>& elementsFB) {
   board_ = board;
   elements = elementsFB;
   playerCardsCount = 0;
   botCardsCount = 0;
   boardFreeSlots.clear();
   for (int p = 1; p <= kBoardSlots; ++p) {
-    if (!board_[p].occupied) {
+    if (!board_.at(p)) {
       boardFreeSlots.push_back(p);
-    } else if (board_[p].isPlayer) {
+    } else if (board_.at(p)->owner == rules::Side::player) {
       ++playerCardsCount;
     } else {
       ++botCardsCount;
@@ -28,7 +27,7 @@ void AI2::setBoard(const AIBoard& board, const std::array<std::int32_t, 4>& elem
 }
 
 std::array<std::int32_t, 2> AI2::GetAIMove(const std::vector<const Card*>& hand,
-                                           const AIBoard& board,
+                                           const rules::Board& board,
                                            const std::array<std::int32_t, 4>& elementsFB) {
   setBoard(board, elementsFB);
   ++moves;
@@ -45,7 +44,8 @@ std::int32_t AI2::GetTurnLeft() const {
   auto freeCount = static_cast<std::int32_t>(boardFreeSlots.size());
   std::int32_t estimate = freeCount;
   for (int p = 1; p <= kBoardSlots; ++p)
-    if (board_[p].occupied && board_[p].life > 0 && board_[p].life < freeCount) ++estimate;
+    if (const rules::BoardCard* c = board_.at(p); c && c->card.life > 0 && c->card.life < freeCount)
+      ++estimate;
   engine::log::info("Turn Left: {}", estimate);
   return estimate;
 }
@@ -73,28 +73,25 @@ std::vector<std::int32_t> AI2::FindFreeAdiacentPos(std::int32_t position) const 
   std::vector<std::int32_t> sides;
   for (int test = 0; test < 4; ++test) {
     int q = neighbourSlot(position, test);
-    if (q && !board_[q].occupied) sides.push_back(kSideTests[test].attackerSide);
+    if (q && !board_.at(q)) sides.push_back(kSideTests[test].attackerSide);
   }
   return sides;
 }
 
 void AI2::checkPosition(std::int32_t position, const Card* card) {
-  const AISlot& self = board_[position];
-  const bool attackerSim = card ? false : self.isPlayerSim;
-  const auto& stats = card ? card->stats : self.stats;
-  const std::int32_t pierce = card ? card->pierce : self.pierce;
+  const Card& self = card ? *card : board_.at(position)->card;
+  const bool attackerSim = card ? false : sim_[position];
   const std::int32_t bonus = card ? elementStat : 0;
   for (int test = 0; test < 4; ++test) {
     int q = neighbourSlot(position, test);
-    if (!q) continue;
-    AISlot& other = board_[q];
-    if (!other.occupied || other.isPlayerSim == attackerSim) continue;
+    const rules::BoardCard* other = board_.at(q);
+    if (!other || sim_[q] == attackerSim) continue;
     const SideTest& sides = kSideTests[test];
-    if (!captures(stats[sides.attackerSide], pierce, other.stats[sides.defenderSide], other.armor,
-                  bonus))
+    if (!captures(self.stats[sides.attackerSide], self.pierce,
+                  other->card.stats[sides.defenderSide], other->card.armor, bonus))
       continue;
     ++cardTaken;
-    other.isPlayerSim = !other.isPlayerSim;
+    sim_[q] = !sim_[q];
     checkPosition(q, nullptr);
   }
 }
@@ -103,7 +100,8 @@ float AI2::GetCardScoreOnSlot(const Card& card, std::int32_t position) {
   cardTaken = 0;
   const std::vector<std::int32_t> freeSides = FindFreeAdiacentPos(position);
   const auto n = static_cast<std::int32_t>(freeSides.size());
-  for (int p = 1; p <= kBoardSlots; ++p) board_[p].isPlayerSim = board_[p].isPlayer;
+  for (int p = 1; p <= kBoardSlots; ++p)
+    sim_[p] = board_.at(p) && board_.at(p)->owner == rules::Side::player;
 
   std::int32_t e = 0;
   const char* zoneText = "";

@@ -3,10 +3,10 @@
 // the strength of the sides left facing empty slots, the card's skills, its rarity and its
 // remaining life - and takes the best pair. All arithmetic of the score is single precision.
 //
-// The chooser works on a snapshot of the board (AIBoard) that the match screen makes from its
-// card views; its look-ahead changes only the snapshot's simulated owners, never the match.
-// "Player" in the snapshot means the chooser's opponent, so a second chooser can play the
-// other side of a match by flipping the owners of its snapshot.
+// The chooser works on a copy of the rules core's board (rules::Board) and the core's capture
+// rule; its look-ahead changes only its own simulated owners, never the match. The board's
+// `player` side is the chooser's opponent, so a second chooser can play the other side of a
+// match by flipping the owners of the board it is given.
 //
 // State: one process-wide chooser (AI2::shared()) keeps its counters for the application's
 // lifetime, as the CPU opponent relies on (isLastMoveBot starts true and is only ever
@@ -19,26 +19,9 @@
 #include <vector>
 
 #include "client/catalogue/card.h"
+#include "rules/board.h"
 
 namespace quorlin {
-
-// One board slot as the chooser sees it.
-struct AISlot {
-  bool occupied = false;
-  std::array<std::int32_t, 4> stats{};
-  std::int32_t armor = 0;
-  std::int32_t pierce = 0;
-  std::int32_t life = 0;
-  bool isPlayer = false;     // owned by the chooser's opponent
-  bool isPlayerSim = false;  // owner during the look-ahead
-};
-
-// Slots 1..9 (index 0 unused).
-struct AIBoard {
-  std::array<AISlot, 10> slots{};
-  AISlot& operator[](int p) { return slots[p]; }
-  const AISlot& operator[](int p) const { return slots[p]; }
-};
 
 class AI2 {
  public:
@@ -49,12 +32,13 @@ class AI2 {
   // [index of the chosen card in `hand`, chosen slot]. `elementsFB` = [fireZone, fireZone1,
   // waterZone, waterZone1]. REQUIRES a non-empty hand and a free slot; otherwise the answer
   // is [10, 10], which names no card and no slot.
-  std::array<std::int32_t, 2> GetAIMove(const std::vector<const Card*>& hand, const AIBoard& board,
+  std::array<std::int32_t, 2> GetAIMove(const std::vector<const Card*>& hand,
+                                        const rules::Board& board,
                                         const std::array<std::int32_t, 4>& elementsFB);
 
   // The steps of a decision, public for tests; they act on the board of the decision under
   // way (GetAIMove) or the one set with setBoard.
-  void setBoard(const AIBoard& board, const std::array<std::int32_t, 4>& elementsFB);
+  void setBoard(const rules::Board& board, const std::array<std::int32_t, 4>& elementsFB);
   std::array<std::int32_t, 2> GetTheBestMove(const std::vector<const Card*>& cards,
                                              const std::vector<std::int32_t>& freeSlots);
   float GetCardScoreOnSlot(const Card& card, std::int32_t position);
@@ -85,7 +69,9 @@ class AI2 {
   bool isFireZone(std::int32_t p) const { return p == elements[0] || p == elements[1]; }
   bool isWaterZone(std::int32_t p) const { return p == elements[2] || p == elements[3]; }
 
-  AIBoard board_;
+  rules::Board board_;
+  // isPlayerSim by slot: owned by the chooser's opponent during the look-ahead.
+  std::array<bool, kBoardSlots + 1> sim_{};
 };
 
 }  // namespace quorlin

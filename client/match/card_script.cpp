@@ -18,6 +18,7 @@
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tweener.h"
+#include "rules/card_rules.h"
 
 namespace quorlin {
 
@@ -126,6 +127,7 @@ void CardScript::setCard(Card input) {
   if (engine::Node* art = node().find("Front/Image"))
     if (auto* image = art->getComponent<engine::ui::Image>()) image->sprite = "art:" + card.image;
 
+  rules::readyForPlay(card);
   for (const char* icon : kSkillIcons) showPart(icon, false);
   for (const Skill& skill : card.skills) {
     const std::string name = upper(skill.name);
@@ -137,10 +139,8 @@ void CardScript::setCard(Card input) {
       showPart("Front/Weakness", true);
       setPartText("Front/Weakness/TextWeakness", value);
     } else if (name == skills::PIERCE) {
-      card.pierce = skill.stat;
       showPart("Front/Pierce", true);
     } else if (name == skills::ARMOR) {
-      card.armor = skill.stat;
       showPart("Front/Armor", true);
       setPartText("Front/Armor/TextArmor", value);
     } else if (name == skills::FIRE) {
@@ -174,33 +174,22 @@ void CardScript::AddRemoveAttPoints(std::int32_t points) {
 }
 
 void CardScript::FireAbility() {
-  for (const Skill& skill : card.skills) {
-    const std::string name = upper(skill.name);
-    if (name == skills::FIRE) AddRemoveAttPoints(skill.stat);
-    if (name == skills::WATER) AddRemoveAttPoints(-skill.stat);
-  }
+  rules::zoneEffect(card, rules::ZoneKind::fire);
+  refreshFace();
 }
 
 void CardScript::WaterAbility() {
-  for (const Skill& skill : card.skills) {
-    const std::string name = upper(skill.name);
-    if (name == skills::WATER) AddRemoveAttPoints(skill.stat);
-    if (name == skills::FIRE) AddRemoveAttPoints(-skill.stat);
-  }
+  rules::zoneEffect(card, rules::ZoneKind::water);
+  refreshFace();
 }
 
 std::int32_t CardScript::HealCurseAbility() const {
   engine::log::debug("Checking Heal/Curse");
-  for (const Skill& skill : card.skills) {
-    const std::string name = upper(skill.name);
-    if (name == skills::HEAL) return skill.stat;
-    if (name == skills::CURSE) return -skill.stat;
-  }
-  return 0;
+  return rules::healCurse(card);
 }
 
-void CardScript::AlterLife(std::int32_t delta) {
-  startRoutine([](CardScript& self, std::int32_t d) -> engine::Routine {
+void CardScript::AlterLife(std::int32_t delta, std::function<void()> landed) {
+  startRoutine([](CardScript& self, std::int32_t d, std::function<void()> done) -> engine::Routine {
     co_await engine::wait(1.0);
     if (engine::Node* life = self.node().find("Front/Life")) {
       engine::ui::tweens().restart(*life, "1");
@@ -208,44 +197,57 @@ void CardScript::AlterLife(std::int32_t delta) {
     }
     co_await engine::wait(0.5);
     self.applyLifeChange(d);
-  }(*this, delta));
+    if (done) done();
+  }(*this, delta, std::move(landed)));
 }
 
 void CardScript::applyLifeChange(std::int32_t delta) {
   engine::log::info("{} {}", delta <= 0 ? "Cursed" : "Healed", delta);
-  if (card.life >= 1) {
-    card.life += delta;
-    if (card.life >= 10) {
-      card.life = 0;  // healed past 9: the card becomes unlimited
-    } else if (card.life <= 0) {
-      card.life = 1;  // a curse never removes a card: it leaves at least one turn
-    }
-  } else if (delta < 0) {
-    // An unlimited card that is cursed starts counting down from 10 less the curse, and
-    // like any other curse this leaves at least one turn.
-    card.life = std::max(1, 10 + delta);
-  }
+  card.life = rules::alteredLife(card.life, delta);
   refreshLife();
 }
 
-void CardScript::EotAbilities() {
-  for (const Skill& skill : card.skills) {
-    const std::string name = upper(skill.name);
-    if (name == skills::GROWTH) {
-      BuffParticle();
-      AddRemoveAttPoints(skill.stat);
-    } else if (name == skills::WEAKNESS) {
-      DebuffParticle();
-      AddRemoveAttPoints(-skill.stat);
-    }
+void CardScript::showSideChange(bool growth, std::int32_t points) {
+  if (growth) {
+    BuffParticle();
+  } else {
+    DebuffParticle();
   }
+  AddRemoveAttPoints(points);
+}
+
+void CardScript::EotAbilities() {
+  for (const Skill& skill : card.skills)
+    if (auto change = rules::turnStartChange(skill))
+      showSideChange(skill.is(skills::GROWTH), *change);
 }
 
 void CardScript::RemoveOneLife() {
   if (card.life <= 0) return;
-  card.life -= 1;
+  const bool leaves = rules::countDownLife(card);
   refreshLife();
-  if (card.life > 0) return;
+  if (leaves) leaveBoard();
+}
+
+void CardScript::playTurnStart(const rules::Event& event) {
+  switch (event.kind) {
+    case rules::EventKind::growth:
+    case rules::EventKind::weakness:
+      showSideChange(event.kind == rules::EventKind::growth, event.amount);
+      break;
+    case rules::EventKind::lifeCountdown:
+      card.life = event.after;
+      refreshLife();
+      break;
+    case rules::EventKind::removed:
+      leaveBoard();
+      break;
+    default:
+      break;
+  }
+}
+
+void CardScript::leaveBoard() {
   Disappear();
   engine::Node& self = node();
   if (engine::Node* slot = slotNode()) {

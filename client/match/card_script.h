@@ -1,8 +1,9 @@
 // CardScript: one card on screen (a card view) - in a hand, on the board, in the deck
-// editor, in the encyclopedia or enlarged for reading. It shows a Card record and carries
-// the card's rules during a match: the Fire and Water zone effects, heal and curse (applied
-// 1.5 s after they are cast), growth and weakness at every turn start, the life countdown
-// that removes the card from the board, and the change of owner on capture.
+// editor, in the encyclopedia or enlarged for reading. It shows a Card record and plays what
+// the rules core (rules/) decides for it during a match: the Fire and Water zone effects,
+// heal and curse (landing 1.5 s after they are cast), growth and weakness at every turn
+// start, the life countdown that removes the card from the board, and the change of owner on
+// capture. The per-card rules themselves are the core's (rules/card_rules.h).
 //
 // The rules state (card, isPlayer, position) lives here and works without any face: a view
 // built in a test with no "Front" children plays the same rules and simply shows nothing.
@@ -22,6 +23,7 @@
 #include "engine/scene/math.h"
 #include "engine/ui/node_ref.h"
 #include "engine/ui/pointer_handlers.h"
+#include "rules/events.h"
 
 namespace engine::ui {
 class Text;
@@ -60,8 +62,8 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   void WaterAbility();
   // +HEAL or -CURSE of the first of those skills; 0 when the card has neither.
   std::int32_t HealCurseAbility() const;
-  // The life change lands 1.5 s later (routine owned by this view).
-  void AlterLife(std::int32_t life);
+  // The life change lands 1.5 s later (routine owned by this view); `landed` is called then.
+  void AlterLife(std::int32_t life, std::function<void()> landed = {});
   // The life change itself (the end of AlterLife's wait).
   void applyLifeChange(std::int32_t delta);
   void EotAbilities();
@@ -69,6 +71,9 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   // detached at once and destroyed at the end of the frame).
   void RemoveOneLife();
   void AddRemoveAttPoints(std::int32_t points);
+  // Shows a turn-start event of the core on this card: growth or weakness (with its effect),
+  // the life countdown, the removal from the board.
+  void playTurnStart(const rules::Event& event);
   // Capture: the owner flips at once; the slot takes the new owner's colour 0.3 s later.
   void eatedCard();
   // Fades the slot under the card to the owner's colour over 1 s.
@@ -112,6 +117,10 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   void switchEffect(const char* name, bool restart);
   void refreshLife();
   void openReadingCopy();
+  void showSideChange(bool growth, std::int32_t points);
+  // Leaves the board: the slot turns white, the view is detached at once and destroyed at the
+  // end of the frame.
+  void leaveBoard();
 };
 
 }  // namespace quorlin

@@ -22,34 +22,14 @@ Deck loadDeck(std::string_view deckString) {
 }
 
 std::optional<Card> Deck::drawCard() {
-  while (!deck.empty()) {
-    auto at = engine::app().random().range(0, static_cast<std::int32_t>(deck.size()));
-    std::optional<Card> card = std::move(deck[at]);
-    deck.erase(deck.begin() + at);
-    if (card) {
-      engine::log::debug("Draw card: {}", card->PrintCard());
-      return card;
-    }
-  }
-  return std::nullopt;
+  std::optional<Card> card = rules::drawCard(deck, engine::app().random().generator());
+  if (card) engine::log::debug("Draw card: {}", card->PrintCard());
+  return card;
 }
 
-std::optional<Card> Deck::drawCard(std::int32_t cardID) {
-  for (auto it = deck.rbegin(); it != deck.rend(); ++it)
-    if (*it && (*it)->id == cardID) {
-      std::optional<Card> card = std::move(*it);
-      deck.erase(std::next(it).base());
-      return card;
-    }
-  if (!deck.empty()) deck.erase(deck.begin());
-  return std::nullopt;
-}
+std::optional<Card> Deck::drawCard(std::int32_t cardID) { return rules::drawCard(deck, cardID); }
 
-void Deck::removeRandomCard() {
-  if (deck.empty()) return;
-  deck.erase(deck.begin() +
-             engine::app().random().range(0, static_cast<std::int32_t>(deck.size())));
-}
+void Deck::removeRandomCard() { rules::removeRandomCard(deck, engine::app().random().generator()); }
 
 void DeckScript::loadDeckFromString(std::string_view deckString) { deck = loadDeck(deckString); }
 

@@ -4,8 +4,9 @@
 // Loading splits a deck string on "," and looks every piece up in the catalogue, keeping the
 // string's order. A piece that names no card (not a decimal id, or an id the catalogue lacks)
 // keeps its place in the pile but is skipped when drawing - a draw that meets it throws it
-// away and draws again - so no empty card ever reaches a hand. Draws are uniform over the
-// remaining entries (engine::app().random()). Main thread only.
+// away and draws again - so no empty card ever reaches a hand. Draws are the rules core's
+// (rules::drawCard), uniform over the remaining entries with engine::app().random(). Main
+// thread only.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +17,13 @@
 
 #include "client/catalogue/card.h"
 #include "engine/scene/component.h"
+#include "rules/match.h"
 
 namespace quorlin {
 
 class Deck {
  public:
-  std::vector<std::optional<Card>> deck;
+  rules::Pile deck;
   std::string d_Name;
 
   // Removes and returns a random card; skips entries that name no card. Nullopt when the

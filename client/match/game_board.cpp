@@ -1,13 +1,17 @@
-// GameScript: the board and the capture resolution of a placed card.
+// GameScript: the board and the capture resolution of a placed card. The rules core decides
+// what a placement does (rules::apply); this file plays its events on the card views with the
+// match's timings: zone effects and heal or curse at once (the life change lands 1.5 s later),
+// each chain link 0.4 s after the one before, the turn passing 0.1 s after the last link.
 #include "client/catalogue/card.h"
-#include "client/cpu/board_geometry.h"
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
+#include "client/match/hand_script.h"
 #include "client/match/timer_script.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/ui/animation.h"
+#include "rules/board.h"
 
 namespace quorlin {
 
@@ -23,7 +27,7 @@ engine::Routine GameScript::checkPositionRoutine(std::int32_t position) {
   engine::log::debug("Checking position {}", position);
   ++checkingSide;
   // The placed card tests at once; every card captured after it waits first, so a chain
-  // plays out link by link with the ownership of that moment.
+  // plays out link by link as the core resolved it.
   if (firstCardTaken) {
     firstCardTaken = false;
   } else {
@@ -36,21 +40,41 @@ engine::Routine GameScript::checkPositionRoutine(std::int32_t position) {
 void GameScript::checkSide(std::int32_t position, int test) {
   const std::int32_t q = neighbourSlot(position, test);
   if (!q) return;
-  CardScript* attacker = cardOnSlot(position);
-  CardScript* defender = cardOnSlot(q);
-  if (!attacker || !defender || attacker->isPlayer == defender->isPlayer) return;
-  const SideTest& sides = kSideTests[test];
-  if (!captures(attacker->card.stats[sides.attackerSide], attacker->card.pierce,
-                defender->card.stats[sides.defenderSide], defender->card.armor))
+  for (const rules::Event& e : resolutionEvents) {
+    if (e.kind != rules::EventKind::capture || e.from != position || e.slot != q) continue;
+    if (CardScript* defender = cardOnSlot(q)) {
+      defender->eatedCard();
+      eventPlayed(e);
+    }
+    checkPosition(q);
     return;
-  defender->eatedCard();
-  checkPosition(q);
+  }
 }
 
 void GameScript::CheckFullChess() {
-  for (std::int32_t p = 1; p <= kBoardSlots; ++p)
-    if (!cardOnSlot(p)) return;
-  isGameOver = true;
+  if (boardSnapshot().full()) isGameOver = true;
+}
+
+rules::MatchState GameScript::matchSnapshot() const {
+  rules::MatchState state;
+  state.board = boardSnapshot();
+  if (playerHandScript)
+    for (CardScript* card : playerHandScript->cards())
+      state.hand(rules::Side::player).push_back(card->card);
+  if (enemyHandScript)
+    for (CardScript* card : enemyHandScript->cards())
+      state.hand(rules::Side::enemy).push_back(card->card);
+  state.turn = isLocalTurn() ? rules::Side::player : rules::Side::enemy;
+  state.starting = startingplayer == whoAmI ? rules::Side::player : rules::Side::enemy;
+  state.singlePlayer = !isMultiplayer;
+  state.tutorial = gameMode == kModeTutorial;
+  state.isGameOver = isGameOver;
+  state.placements = IDMove;
+  return state;
+}
+
+void GameScript::eventPlayed(const rules::Event& event) {
+  if (onEventPlayed) onEventPlayed(event);
 }
 
 namespace {
@@ -60,22 +84,50 @@ void playMarker(engine::Node* marker) {
 }
 }  // namespace
 
+void GameScript::playPlacementEvents(std::int32_t position) {
+  CardScript* card = cardOnSlot(position);
+  for (const rules::Event& e : resolutionEvents) {
+    switch (e.kind) {
+      case rules::EventKind::placed:
+        eventPlayed(e);
+        break;
+      case rules::EventKind::zone:
+        if (e.zone == rules::ZoneKind::water) {
+          playMarker(marker(position == waterZone ? "WaterSlot" : "WaterSlot1"));
+          card->WaterAbility();
+        } else {
+          playMarker(marker(position == fireZone ? "FireSlot" : "FireSlot1"));
+          card->FireAbility();
+        }
+        eventPlayed(e);
+        break;
+      case rules::EventKind::life:
+        if (CardScript* neighbour = cardOnSlot(e.slot))
+          neighbour->AlterLife(e.amount, [this, e] { eventPlayed(e); });
+        break;
+      default:
+        break;
+    }
+  }
+}
+
 engine::Routine GameScript::resolution(Card played, std::int32_t position) {
   resolving = true;
   engine::log::debug("--- START CHECK CARD ---");
   startRoutine(FireParticleOnPlayed(played, position));
+  // The core resolves the placement on the board as the views show it; the views then play
+  // its events.
+  rules::MatchState state = matchSnapshot();
+  resolutionEvents.clear();
   if (CardScript* card = cardOnSlot(position)) {
-    if (position == waterZone || position == waterZone1) {
-      playMarker(marker(position == waterZone ? "WaterSlot" : "WaterSlot1"));
-      card->WaterAbility();
-    }
-    if (position == fireZone || position == fireZone1) {
-      playMarker(marker(position == fireZone ? "FireSlot" : "FireSlot1"));
-      card->FireAbility();
-    }
-    if (std::int32_t h = card->HealCurseAbility(); h != 0)
-      for (std::int32_t q : Utils::GetAdiacentSlots(position))
-        if (CardScript* neighbour = cardOnSlot(q)) neighbour->AlterLife(h);
+    state.board.slots[position].reset();
+    resolutionEvents =
+        rules::apply(state, {.side = card->isPlayer ? rules::Side::player : rules::Side::enemy,
+                             .slot = position,
+                             .card = card->card});
+    playPlacementEvents(position);
+  } else {
+    rules::settle(state, resolutionEvents);
   }
   firstCardTaken = true;
   checkingSide = 0;
@@ -87,12 +139,12 @@ engine::Routine GameScript::resolution(Card played, std::int32_t position) {
     co_await engine::wait(0.4);
   }
   UpdatePoints();
-  CheckFullChess();
-  if (!isMultiplayer && PlayerHand && EnemyHand && PlayerHand->childCount() == 0 &&
-      EnemyHand->childCount() == 0) {
-    isGameOver = true;
-    engine::log::info("Is Game Over");
-  }
+  for (const rules::Event& e : resolutionEvents)
+    if (e.kind == rules::EventKind::matchEnd) {
+      isGameOver = true;
+      if (e.reason == rules::EndReason::handsEmpty) engine::log::info("Is Game Over");
+      eventPlayed(e);
+    }
   resolving = false;
   if (isGameOver) {
     if (timerTurn) timerTurn->StopTimer();

@@ -1,5 +1,4 @@
 // GameScript: the CPU's turn and the board as the move chooser sees it.
-#include "client/cpu/board_geometry.h"
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
@@ -9,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
+#include "rules/board.h"
 
 namespace quorlin {
 
@@ -34,20 +34,13 @@ std::int32_t tutorialCPUSlot(std::int32_t tutorialTurn) {
 
 }  // namespace
 
-AIBoard GameScript::boardSnapshot(bool forPlayer) const {
-  AIBoard snapshot;
-  for (std::int32_t p = 1; p <= kBoardSlots; ++p) {
-    const CardScript* card = cardOnSlot(p);
-    if (!card) continue;
-    AISlot& s = snapshot[p];
-    s.occupied = true;
-    s.stats = card->card.stats;
-    s.armor = card->card.armor;
-    s.pierce = card->card.pierce;
-    s.life = card->card.life;
-    s.isPlayer = forPlayer ? !card->isPlayer : card->isPlayer;
-    s.isPlayerSim = s.isPlayer;
-  }
+rules::Board GameScript::boardSnapshot(bool forPlayer) const {
+  rules::Board snapshot;
+  snapshot.zones = {waterZone, fireZone, waterZone1, fireZone1};
+  for (std::int32_t p = 1; p <= kBoardSlots; ++p)
+    if (const CardScript* card = cardOnSlot(p))
+      snapshot.slots[p] = rules::BoardCard{
+          card->card, card->isPlayer != forPlayer ? rules::Side::player : rules::Side::enemy};
   return snapshot;
 }
 

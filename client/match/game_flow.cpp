@@ -1,7 +1,6 @@
 // GameScript: the phase machine of a match - draws, turns, placements, the turn timer, the
 // online coin toss and the in-match switches.
 #include "client/catalogue/xml_reader_script.h"
-#include "client/cpu/board_geometry.h"
 #include "client/match/card_drag.h"
 #include "client/match/card_script.h"
 #include "client/match/coin_script.h"
@@ -23,6 +22,7 @@
 #include "engine/ui/event_system.h"
 #include "engine/ui/text.h"
 #include "engine/ui/tweener.h"
+#include "rules/board.h"
 
 namespace quorlin {
 
@@ -137,10 +137,12 @@ void GameScript::CPUPhase() {
 }
 
 void GameScript::EotEvents() {
-  for (std::int32_t p = 1; p <= kBoardSlots; ++p)
-    if (CardScript* card = cardOnSlot(p)) {
-      card->EotAbilities();
-      card->RemoveOneLife();
+  // The core counts the turn start on the board as the views show it; the cards play it.
+  rules::Board turnBoard = boardSnapshot();
+  for (const rules::Event& e : rules::turnStart(turnBoard))
+    if (CardScript* card = cardOnSlot(e.slot)) {
+      card->playTurnStart(e);
+      eventPlayed(e);
     }
   const std::pair<const char*, std::int32_t> markers[] = {{"WaterSlot", waterZone},
                                                           {"FireSlot", fireZone},

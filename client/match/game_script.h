@@ -1,7 +1,7 @@
 // GameScript: the controller of the match screen (scene "Game"). One class, declared here
 // once, with its members defined by concern:
 //   game_script.cpp      scene references, lifecycle, hand-overs to other subsystems
-//   game_board.cpp       board and capture resolution of a placed card
+//   game_board.cpp       playing the rules core's resolution of a placed card on the board
 //   game_flow.cpp        phases, hands, draws, placements, turn timer, coin toss, switches
 //   game_cpu_turn.cpp    the CPU's turn (CPUMakeMove) and board snapshots for the chooser
 //   game_setup.cpp       match screen entry and the single-player preparation
@@ -29,6 +29,7 @@
 #include "client/cpu/ai2.h"
 #include "engine/core/routine.h"
 #include "engine/scene/component.h"
+#include "rules/match.h"
 
 namespace engine {
 class Node;
@@ -123,8 +124,9 @@ class GameScript : public engine::Behaviour {
   std::int32_t waterZone = 0, waterZone1 = 0, fireZone = 0, fireZone1 = 0;
   bool isGameOver = false;
   bool isMultiplayer = false;
-  // Resolves the card just placed on `position` (a routine): zones, heal or curse, captures
-  // and their chains, then the score and the next phase or the end of the match.
+  // Resolves the card just placed on `position` (a routine): the rules core decides, the
+  // views play its events - zones, heal or curse, captures and their chains - then the score
+  // and the next phase or the end of the match.
   void CheckPlayedCard(const Card& played, std::int32_t position);
   void checkPosition(std::int32_t position);
   void checkTop(std::int32_t position) { checkSide(position, 0); }
@@ -134,6 +136,13 @@ class GameScript : public engine::Behaviour {
   void CheckFullChess();
   // True from the start of a placement's resolution until it hands over.
   bool resolving = false;
+  // The core's events of the resolution under way (or the last one).
+  rules::Events resolutionEvents;
+  // Called with each event of the core as the views show it (a capture when the card flips, a
+  // heal when it lands, ...): replays and tests follow the match through it.
+  std::function<void(const rules::Event&)> onEventPlayed;
+  // The match as the views show it, in the core's terms (the local side is `player`).
+  rules::MatchState matchSnapshot() const;
 
   // ===== Flow ============================================================================
   std::int32_t turnPhase = -1;
@@ -191,9 +200,9 @@ class GameScript : public engine::Behaviour {
   // The chooser of the CPU's moves (the process-wide one unless a test swaps it).
   AI2* chooser = &AI2::shared();
   engine::Routine CPUMakeMove();
-  // The board as a chooser sees it; `forPlayer` flips the owners, for a chooser that plays
-  // the local side.
-  AIBoard boardSnapshot(bool forPlayer = false) const;
+  // The board of the views in the core's terms (zones included); `forPlayer` flips the
+  // owners, for a chooser that plays the local side.
+  rules::Board boardSnapshot(bool forPlayer = false) const;
   std::array<std::int32_t, 4> elementsFB() const {
     return {fireZone, fireZone1, waterZone, waterZone1};
   }
@@ -260,6 +269,8 @@ class GameScript : public engine::Behaviour {
   engine::Routine tossSequenceOnline();
   engine::Routine recount();
   void checkSide(std::int32_t position, int test);
+  void playPlacementEvents(std::int32_t position);
+  void eventPlayed(const rules::Event& event);
   void findReferences();
   void wireControls();
   void setTimerTextColor(bool localTurn);

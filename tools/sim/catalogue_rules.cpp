@@ -21,7 +21,7 @@ constexpr int kCardCount = 651;
 constexpr int kFamilyCount = kCardCount / 3;
 // How much stronger, in mean side total per card, each training deck must be than the last.
 constexpr double kTrainingStep = 2.0;
-// ... and how many of the greedy duels on the board model it must win.
+// ... and how many of the greedy duels on the rules core it must win.
 constexpr int kCheckDuels = 1000;
 constexpr double kTrainingDuelShare = 0.65;
 
@@ -291,7 +291,7 @@ std::string catalogueShape(const CardCatalogue& catalogue) {
   DeckStrength starter = deckStrength(Utils::DefaultDeck());
   out += fmt::format("| (starter deck) | {:.2f} | {:.2f} |\n", starter.sides, starter.skillPoints);
   constexpr int kDuels = 2000;
-  out += fmt::format("\nGreedy duels on the board model, {} matches each (wins-losses-draws):\n\n",
+  out += fmt::format("\nGreedy duels on the rules core, {} matches each (wins-losses-draws):\n\n",
                      kDuels);
   out += "| Deck | Against | Result |\n|---|---|---|\n";
   auto duelRow = [&](std::string_view name, std::string_view ids, std::string_view otherName,

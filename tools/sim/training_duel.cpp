@@ -6,10 +6,14 @@
 #include <vector>
 
 #include "client/catalogue/xml_reader_script.h"
-#include "tools/sim/board_model.h"
+#include "rules/board.h"
+#include "rules/card_rules.h"
+#include "rules/match.h"
 
 namespace quorlin::sim {
 namespace {
+
+using rules::Board;
 
 struct Side {
   std::vector<Card> pile;
@@ -22,7 +26,7 @@ struct Side {
   }
 };
 
-Side sideOf(std::string_view deck, std::mt19937_64& random) {
+Side pileOf(std::string_view deck, std::mt19937_64& random) {
   Side side;
   for (const auto& card : XmlReaderScript::getDeckFromString(deck))
     if (card) side.pile.push_back(*card);
@@ -30,24 +34,36 @@ Side sideOf(std::string_view deck, std::mt19937_64& random) {
   return side;
 }
 
-Zones randomZones(std::mt19937_64& random) {
+rules::Zones randomZones(std::mt19937_64& random) {
   std::array<int, 9> slots;
   std::iota(slots.begin(), slots.end(), 1);
   std::shuffle(slots.begin(), slots.end(), random);
-  return Zones{{slots[0], slots[2]}, {slots[1], slots[3]}};
+  return {.water = slots[0], .fire = slots[1], .water1 = slots[2], .fire1 = slots[3]};
+}
+
+rules::Side sideOf(bool player) { return player ? rules::Side::player : rules::Side::enemy; }
+
+// Resolves the card on the board through the rules core; how many cards changed owner.
+int place(Board& board, Card card, int slot, bool player) {
+  rules::readyForPlay(card);
+  rules::Events events;
+  rules::resolve(board, sideOf(player), slot, std::move(card), events);
+  return static_cast<int>(std::count_if(events.begin(), events.end(), [](const rules::Event& e) {
+    return e.kind == rules::EventKind::capture;
+  }));
 }
 
 // Plays the hand card and slot that capture most; ties at random.
-void playGreedy(BoardModel& board, Side& side, bool player, std::mt19937_64& random) {
+void playGreedy(Board& board, Side& side, bool player, std::mt19937_64& random) {
   int bestScore = -1;
   std::size_t bestCard = 0;
   int bestSlot = 0;
   int ties = 0;
   for (std::size_t c = 0; c < side.hand.size(); ++c) {
     for (int slot = 1; slot <= 9; ++slot) {
-      if (board.occupied(slot)) continue;
-      BoardModel trial = board;
-      int score = trial.place(side.hand[c], slot, player);
+      if (board.at(slot)) continue;
+      Board trial = board;
+      int score = place(trial, side.hand[c], slot, player);
       if (score > bestScore) {
         bestScore = score;
         ties = 1;
@@ -59,15 +75,16 @@ void playGreedy(BoardModel& board, Side& side, bool player, std::mt19937_64& ran
     }
   }
   if (bestScore < 0) return;
-  board.place(side.hand[bestCard], bestSlot, player);
+  place(board, side.hand[bestCard], bestSlot, player);
   side.hand.erase(side.hand.begin() + static_cast<std::ptrdiff_t>(bestCard));
 }
 
 // +1 when the first deck wins, -1 when the second does, 0 for a draw.
 int playOne(std::string_view firstDeck, std::string_view secondDeck, bool firstStarts,
             std::mt19937_64& random) {
-  BoardModel board(randomZones(random));
-  Side sides[2] = {sideOf(firstDeck, random), sideOf(secondDeck, random)};
+  Board board;
+  board.zones = randomZones(random);
+  Side sides[2] = {pileOf(firstDeck, random), pileOf(secondDeck, random)};
   for (Side& side : sides) {
     side.draw();
     side.draw();
@@ -75,12 +92,12 @@ int playOne(std::string_view firstDeck, std::string_view secondDeck, bool firstS
   int turn = firstStarts ? 0 : 1;
   while (!board.full() && (!sides[0].hand.empty() || !sides[1].hand.empty() ||
                            !sides[0].pile.empty() || !sides[1].pile.empty())) {
-    board.turnStart();
+    rules::turnStart(board);
     sides[turn].draw();
     playGreedy(board, sides[turn], turn == 0, random);
     turn = 1 - turn;
   }
-  int first = board.count(true), second = board.count(false);
+  int first = board.count(rules::Side::player), second = board.count(rules::Side::enemy);
   return first > second ? 1 : first < second ? -1 : 0;
 }
 

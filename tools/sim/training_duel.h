@@ -1,4 +1,4 @@
-// Greedy duels between two decks on the board model: a rough strength measure of the
+// Greedy duels between two decks on the rules core's board: a rough strength measure of the
 // training decks for the catalogue's designer (the match engine's own self-play is the real
 // measure). Each side draws two cards, then one per turn, and plays the card and slot that
 // capture most (ties at random); zones are four random slots; the side owning more board

@@ -1,4 +1,4 @@
-// Plays the tutorial's scripted course on the board model over the
+// Plays the tutorial's scripted course on the rules core's board over the
 // catalogue's values: zones, heal and curse, captures with chains, armor and pierce,
 // growth, weakness and the life countdown at every turn start. It shows whether the script
 // plays out as it teaches (the slots it needs are free, the player wins).

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/cpu/board_geometry.h"
+#include "rules/board.h"
 
 namespace quorlin {
 namespace {
@@ -22,14 +22,13 @@ Card card(std::array<std::int32_t, 4> stats, std::vector<Skill> skills = {}, std
   return c;
 }
 
-AISlot onBoard(std::array<std::int32_t, 4> stats, bool player, std::int32_t life = 0,
-               std::int32_t armor = 0) {
-  AISlot s;
-  s.occupied = true;
-  s.stats = stats;
-  s.isPlayer = player;
-  s.life = life;
-  s.armor = armor;
+rules::BoardCard onBoard(std::array<std::int32_t, 4> stats, bool player, std::int32_t life = 0,
+                         std::int32_t armor = 0) {
+  rules::BoardCard s;
+  s.card.stats = stats;
+  s.card.life = life;
+  s.card.armor = armor;
+  s.owner = player ? rules::Side::player : rules::Side::enemy;
   return s;
 }
 
@@ -38,7 +37,7 @@ constexpr std::array<std::int32_t, 4> kNoZones{0, 0, 0, 0};
 
 struct ChooserTest : ::testing::Test {
   AI2 ai;
-  AIBoard board;
+  rules::Board board;
   void SetUp() override { ai.traceScores = false; }
   float score(const Card& c, int slot, std::array<std::int32_t, 4> zones = kNoZones) {
     ai.setBoard(board, zones);
@@ -79,11 +78,11 @@ TEST_F(ChooserTest, EmptyBoardDefenceIsTheMeanOfTheFreeFacingSides) {
 
 TEST_F(ChooserTest, ZoneBonusCountsForEveryTestOfTheEvaluatedCardOnly) {
   // Slot 5 on a Fire zone; enemy cards above (bottom 4) and below (top 4) of it.
-  board[2] = onBoard({5, 5, 4, 5}, true);
-  board[8] = onBoard({4, 5, 5, 5}, true);
+  board.slots[2] = onBoard({5, 5, 4, 5}, true);
+  board.slots[8] = onBoard({4, 5, 5, 5}, true);
   // The captured card on 2 would attack 1 with its left 5 against 1's right 5: only a bonus
   // would take it, and chained cards get none.
-  board[1] = onBoard({5, 5, 5, 5}, true);
+  board.slots[1] = onBoard({5, 5, 5, 5}, true);
   const Card fire = card({3, 3, 3, 3}, {{"FIRE", 2}});
   const std::array<std::int32_t, 4> fireOn5{5, 0, 0, 0};
   score(fire, 5, fireOn5);
@@ -108,13 +107,13 @@ TEST_F(ChooserTest, CaptureWorthDependsOnWhoIsAheadAndMovesLeft) {
   };
   // Slot 5 attacks a weak enemy card on 2; strong cards on 1, 3, 4, 6, 7 leave few moves.
   for (const Case& c : {Case{3, 2, 30}, Case{2, 3, 1}}) {
-    board = AIBoard();
-    board[2] = onBoard({1, 1, 1, 1}, true);
+    board = rules::Board();
+    board.slots[2] = onBoard({1, 1, 1, 1}, true);
     int placedPlayer = 1, placedBot = 0;
     for (int p : {1, 3, 4, 6, 7}) {
       bool player = placedPlayer < c.playerCards;
       if (!player && placedBot >= c.botCards) continue;
-      board[p] = onBoard({10, 10, 10, 10}, player);
+      board.slots[p] = onBoard({10, 10, 10, 10}, player);
       (player ? placedPlayer : placedBot)++;
     }
     const Card attacker = card({9, 0, 0, 0});
@@ -131,9 +130,9 @@ TEST_F(ChooserTest, CaptureWorthDependsOnWhoIsAheadAndMovesLeft) {
 }
 
 TEST_F(ChooserTest, CaptureIsWorthThirtyWhenAtMostOneMoveIsLeft) {
-  for (int p = 1; p <= 9; ++p) board[p] = onBoard({10, 10, 10, 10}, false);
-  board[5] = AISlot();
-  board[2] = onBoard({1, 1, 1, 1}, true);
+  for (int p = 1; p <= 9; ++p) board.slots[p] = onBoard({10, 10, 10, 10}, false);
+  board.slots[5].reset();
+  board.slots[2] = onBoard({1, 1, 1, 1}, true);
   score(card({9, 0, 0, 0}), 5);
   EXPECT_EQ(ai.movesLeft, 1);
   EXPECT_FLOAT_EQ(score(card({9, 0, 0, 0}), 5), 30.f);
@@ -153,7 +152,7 @@ TEST_F(ChooserTest, SkillsRarityAndLifeTerms) {
 }
 
 TEST_F(ChooserTest, RarityCountsOnlyWhileMoreThanTwoSlotsAreFree) {
-  for (int p = 1; p <= 7; ++p) board[p] = onBoard({10, 10, 10, 10}, p % 2 == 0);
+  for (int p = 1; p <= 7; ++p) board.slots[p] = onBoard({10, 10, 10, 10}, p % 2 == 0);
   const Card epic = card({4, 4, 4, 4}, {}, 0, 2);
   const Card common = card({4, 4, 4, 4});
   EXPECT_FLOAT_EQ(score(epic, 8), score(common, 8));
@@ -162,25 +161,25 @@ TEST_F(ChooserTest, RarityCountsOnlyWhileMoreThanTwoSlotsAreFree) {
 TEST_F(ChooserTest, LastMoveTermOnlyAfterAnEvenEstimate) {
   ai.GetAIMove({}, board, kNoZones);  // 9 free: odd, the flag stays
   EXPECT_TRUE(ai.isLastMoveBot);
-  board[1] = onBoard({1, 1, 1, 1}, true);
+  board.slots[1] = onBoard({1, 1, 1, 1}, true);
   ai.GetAIMove({}, board, kNoZones);  // 8 free: even, cleared for good
   EXPECT_FALSE(ai.isLastMoveBot);
-  board[2] = onBoard({1, 1, 1, 1}, false);
+  board.slots[2] = onBoard({1, 1, 1, 1}, false);
   ai.GetAIMove({}, board, kNoZones);
   EXPECT_FALSE(ai.isLastMoveBot);
   EXPECT_EQ(ai.moves, 3);
 
   // Two free slots, the player ahead: a non-capturing unlimited card gets the critical 5.
-  board = AIBoard();
-  for (int p = 1; p <= 7; ++p) board[p] = onBoard({10, 10, 10, 10}, p <= 4);
+  board = rules::Board();
+  for (int p = 1; p <= 7; ++p) board.slots[p] = onBoard({10, 10, 10, 10}, p <= 4);
   const Card c = card({0, 0, 0, 0});
   EXPECT_FLOAT_EQ(score(c, 9), 5.f);  // no capture, d = left side 0, l = 5
 }
 
 TEST_F(ChooserTest, TurnsLeftCountCardsThatWillLeaveFirst) {
-  board[1] = onBoard({1, 1, 1, 1}, true, 2);
-  board[2] = onBoard({1, 1, 1, 1}, false, 0);
-  board[3] = onBoard({1, 1, 1, 1}, false, 9);
+  board.slots[1] = onBoard({1, 1, 1, 1}, true, 2);
+  board.slots[2] = onBoard({1, 1, 1, 1}, false, 0);
+  board.slots[3] = onBoard({1, 1, 1, 1}, false, 9);
   ai.setBoard(board, kNoZones);
   EXPECT_EQ(ai.GetTurnLeft(), 6 + 1);
 }
@@ -195,11 +194,11 @@ TEST_F(ChooserTest, TiesGoToTheEarlierCardThenTheLowerSlot) {
 }
 
 TEST_F(ChooserTest, LookAheadNeverChangesTheBoardItWasGiven) {
-  board[2] = onBoard({1, 1, 1, 1}, true);
-  const AIBoard before = board;
+  board.slots[2] = onBoard({1, 1, 1, 1}, true);
+  const rules::Board before = board;
   const Card c = card({9, 9, 9, 9});
   ai.GetAIMove({&c}, board, kNoZones);
-  for (int p = 1; p <= 9; ++p) EXPECT_EQ(board[p].isPlayer, before[p].isPlayer);
+  EXPECT_EQ(board, before);
 }
 
 }  // namespace

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 
-#include "client/cpu/board_geometry.h"
 #include "client/match/timer_script.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
 #include "match_fixture.h"
+#include "rules/board.h"
 
 namespace quorlin {
 namespace {
