@@ -106,6 +106,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
   }
   // Unknown keys are mistakes (a misspelt setting would silently keep its default).
   for (const auto& [section, node] : table) {
+    if (section.str() == "rooms") continue;  // the room service reads and checks its own table
     const auto* inner = node.as_table();
     if (!inner) return *error = "unknown setting " + std::string(section.str()), std::nullopt;
     for (const auto& [key, value] : *inner) {

@@ -15,12 +15,13 @@
 #include "services/game-server/http_front.h"
 #include "services/game-server/server_setup.h"
 #include "services/game-server/upkeep.h"
+#include "services/room-service/websocket_front.h"
 
 namespace {
 
 using namespace gameserver;
 
-int serve(GameServer& server, const ServerConfig& config) {
+int serve(GameServer& server, const ServerConfig& config, const roomservice::RoomSettings& rooms) {
   // A fresh server gets bot players, so that ranked play finds an enemy from the start.
   std::int32_t bots = -1;
   server.storage().read([&](StorageSession& s) { bots = s.countProfiles(true); });
@@ -44,6 +45,17 @@ int serve(GameServer& server, const ServerConfig& config) {
   sigaddset(&signals, SIGINT);
   sigaddset(&signals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  // The room service runs on its own thread (started with the signals blocked, so they reach
+  // the waiter below) and listener, and stops when serve() returns.
+  std::unique_ptr<roomservice::RoomServiceThread> roomService;
+  if (rooms.enabled) {
+    roomService = roomservice::RoomServiceThread::start(rooms, &error);
+    if (!roomService) {
+      spdlog::error("{}", error);
+      return 1;
+    }
+    spdlog::info("room service listening on {}:{}", rooms.listenAddress, roomService->port());
+  }
   std::thread waiter([&] {
     int received = 0;
     sigwait(&signals, &received);
@@ -74,7 +86,8 @@ int main(int argc, char** argv) {
   app.add_option("-c,--config", configPath, "settings file (TOML)");
   std::optional<std::string> listen, publicBase, secret, dataDir, database, content, cardList, smtp,
       outbox, level;
-  std::optional<int> port, threads;
+  std::optional<int> port, threads, roomPort;
+  bool noRooms = false;
   app.add_option("--listen", listen, "listen address");
   app.add_option("--port", port, "listen port");
   app.add_option("--threads", threads, "event loop threads");
@@ -87,6 +100,8 @@ int main(int argc, char** argv) {
   app.add_option("--smtp-url", smtp, "SMTP server for recovery mails (else the outbox)");
   app.add_option("--outbox", outbox, "outbox folder for mails (relative to the data directory)");
   app.add_option("--log-level", level, "trace, debug, info, warn, error or off");
+  app.add_option("--room-port", roomPort, "room service port (0: any free one)");
+  app.add_flag("--no-rooms", noRooms, "run without the room service");
 
   auto* seed = app.add_subcommand("seed-bots", "create bot players with decks");
   int botCount = 50;
@@ -134,6 +149,17 @@ int main(int argc, char** argv) {
     std::cerr << "quorlin-server: " << problem << "\n";
     return 2;
   }
+  auto rooms = roomservice::loadRoomSettings(configPath, &error);
+  if (!rooms) {
+    std::cerr << "quorlin-server: " << error << "\n";
+    return 2;
+  }
+  set(rooms->port, roomPort);
+  if (noRooms) rooms->enabled = false;
+  if (auto problem = roomservice::validateRoomSettings(*rooms); !problem.empty()) {
+    std::cerr << "quorlin-server: " << problem << "\n";
+    return 2;
+  }
   spdlog::set_level(spdlog::level::from_str(config->logLevel));
 
   auto server = makeServer(*config, &error);
@@ -152,5 +178,5 @@ int main(int argc, char** argv) {
     return finish(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok));
   if (*create) return finish(createPlayer(*server, createName, ok));
   if (*show) return finish(showPlayer(*server, playerId, ok));
-  return serve(*server, *config);
+  return serve(*server, *config, *rooms);
 }

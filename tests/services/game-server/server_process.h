@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -53,6 +54,9 @@ class ServerProcess {
         "http://127.0.0.1:" + std::to_string(port),
         "--log-level",
         "warn"};
+    // Tests run side by side: the room service takes any free port unless one is asked for.
+    if (std::find(extra.begin(), extra.end(), "--room-port") == extra.end())
+      args.insert(args.end(), {"--room-port", "0"});
     args.insert(args.end(), extra.begin(), extra.end());
     pid_ = fork();
     if (pid_ == 0) {

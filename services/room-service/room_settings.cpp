@@ -1,0 +1,90 @@
+#include "services/room-service/room_settings.h"
+
+#include <toml++/toml.h>
+
+#include <cstdint>
+#include <set>
+
+namespace roomservice {
+
+namespace {
+
+template <typename T>
+bool read(const toml::table& rooms, const char* key, T& out, std::set<std::string>& seen,
+          std::string* error) {
+  seen.insert(key);
+  const toml::node* node = rooms.get(key);
+  if (!node) return true;
+  std::string full = std::string("rooms.") + key;
+  if constexpr (std::is_same_v<T, std::string>) {
+    if (!node->is_string()) return *error = full + " must be a string", false;
+    out = node->value<std::string>().value();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (!node->is_boolean()) return *error = full + " must be true or false", false;
+    out = node->value<bool>().value();
+  } else {
+    if (!node->is_integer()) return *error = full + " must be an integer", false;
+    auto v = node->value<std::int64_t>().value();
+    if (v < 0) return *error = full + " must not be negative", false;
+    out = static_cast<T>(v);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string validateRoomSettings(const RoomSettings& s) {
+  if (s.port < 0 || s.port > 65535) return "rooms.port must be 0..65535";
+  if (s.maxMessageBytes < 256) return "rooms.max_message_bytes must be at least 256";
+  if (s.messagesPerSecond < 1) return "rooms.messages_per_second must be at least 1";
+  if (s.burstMessages < 1) return "rooms.burst_messages must be at least 1";
+  if (s.floodCloseCount < 1) return "rooms.flood_close_count must be at least 1";
+  if (s.idleTimeoutSeconds < 1) return "rooms.idle_timeout_seconds must be at least 1";
+  if (s.transportTimeoutSeconds < 1) return "rooms.transport_timeout_seconds must be at least 1";
+  if (s.handshakeTimeoutSeconds < 1) return "rooms.handshake_timeout_seconds must be at least 1";
+  if (s.maxPlayersPerRoom < 1 || s.maxPlayersPerRoom > 1000)
+    return "rooms.max_players_per_room must be 1..1000";
+  if (s.sendQueueBytes < s.maxMessageBytes)
+    return "rooms.send_queue_bytes must be at least rooms.max_message_bytes";
+  return "";
+}
+
+std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::string* error) {
+  toml::table file;
+  try {
+    file = toml::parse_file(path);
+  } catch (const toml::parse_error& e) {
+    *error = path + ": " + std::string(e.description());
+    return std::nullopt;
+  }
+  RoomSettings s;
+  const toml::table* rooms = file["rooms"].as_table();
+  if (!rooms) return s;
+  std::set<std::string> seen;
+  bool ok = read(*rooms, "enabled", s.enabled, seen, error) &&
+            read(*rooms, "listen_address", s.listenAddress, seen, error) &&
+            read(*rooms, "port", s.port, seen, error) &&
+            read(*rooms, "max_message_bytes", s.maxMessageBytes, seen, error) &&
+            read(*rooms, "messages_per_second", s.messagesPerSecond, seen, error) &&
+            read(*rooms, "burst_messages", s.burstMessages, seen, error) &&
+            read(*rooms, "flood_close_count", s.floodCloseCount, seen, error) &&
+            read(*rooms, "idle_timeout_seconds", s.idleTimeoutSeconds, seen, error) &&
+            read(*rooms, "transport_timeout_seconds", s.transportTimeoutSeconds, seen, error) &&
+            read(*rooms, "handshake_timeout_seconds", s.handshakeTimeoutSeconds, seen, error) &&
+            read(*rooms, "send_queue_bytes", s.sendQueueBytes, seen, error) &&
+            read(*rooms, "max_players_per_room", s.maxPlayersPerRoom, seen, error) &&
+            read(*rooms, "max_player_ttl_seconds", s.maxPlayerTtlSeconds, seen, error) &&
+            read(*rooms, "max_room_properties", s.maxRoomProperties, seen, error) &&
+            read(*rooms, "max_kept_calls", s.maxKeptCalls, seen, error) &&
+            read(*rooms, "max_rooms", s.maxRooms, seen, error) &&
+            read(*rooms, "max_lobbies", s.maxLobbies, seen, error);
+  if (!ok) return *error = path + ": " + *error, std::nullopt;
+  for (const auto& [key, value] : *rooms)
+    if (!seen.count(std::string(key.str())))
+      return *error = path + ": unknown setting rooms." + std::string(key.str()), std::nullopt;
+  if (auto problem = validateRoomSettings(s); !problem.empty())
+    return *error = path + ": " + problem, std::nullopt;
+  return s;
+}
+
+}  // namespace roomservice

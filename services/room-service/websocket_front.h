@@ -1,0 +1,51 @@
+// The room service's network front: WebSocket over Boost.Beast on one event loop, feeding a
+// RoomHub. Each connection reads text messages (Beast refuses frames beyond a hard bound of
+// four times the hub's message limit and closes with 1009; the hub answers smaller oversized
+// ones itself), writes what the hub delivers in order, and is closed when its peer stops
+// answering pings (half-open), when it falls too far behind on reading, or when the hub ends
+// it. The hub's tick runs four times a second.
+//
+// One thread runs everything: run() blocks on it; stop() may be called from any thread.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "services/room-service/room_settings.h"
+
+namespace roomservice {
+
+class WebSocketFront {
+ public:
+  explicit WebSocketFront(RoomSettings settings);
+  ~WebSocketFront();
+  WebSocketFront(const WebSocketFront&) = delete;
+  WebSocketFront& operator=(const WebSocketFront&) = delete;
+
+  // Binds the listen address; false with `error` set when it cannot.
+  bool listen(std::string* error);
+  unsigned short port() const;
+  void run();
+  void stop();
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+// The front on a thread of its own, as quorlin-server hosts it: started by start(), stopped
+// and joined when the object goes.
+class RoomServiceThread {
+ public:
+  // nullptr with `error` set when the listener cannot be bound.
+  static std::unique_ptr<RoomServiceThread> start(const RoomSettings& settings, std::string* error);
+  ~RoomServiceThread();
+  unsigned short port() const;
+
+ private:
+  RoomServiceThread() = default;
+  struct Impl;
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace roomservice

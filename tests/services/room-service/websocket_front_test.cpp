@@ -1,0 +1,125 @@
+// The WebSocket front over loopback: real sockets, Beast clients on the test's thread.
+#include "services/room-service/websocket_front.h"
+
+#include <gtest/gtest.h>
+
+#include <boost/asio.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+#include "tests/services/game-server/server_process.h"
+
+namespace roomservice {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using nlohmann::json;
+using tcp = asio::ip::tcp;
+
+// A blocking WebSocket client with a read deadline.
+class Client {
+ public:
+  explicit Client(unsigned short port) : ws_(io_) {
+    tcp::endpoint endpoint(asio::ip::make_address("127.0.0.1"), port);
+    beast::get_lowest_layer(ws_).connect(endpoint);
+    ws_.handshake("127.0.0.1", "/");
+  }
+  void send(const json& j) { sendText(j.dump()); }
+  void sendText(const std::string& text) { ws_.write(asio::buffer(text)); }
+  // The next message, or an object {"closed": reason} when the connection ends.
+  json read() {
+    beast::flat_buffer buffer;
+    beast::error_code ec;
+    ws_.read(buffer, ec);
+    if (ec) return {{"closed", ec.message()}, {"code", ws_.reason().code}};
+    return json::parse(beast::buffers_to_string(buffer.data()));
+  }
+  json readOp(const std::string& op) {
+    for (int i = 0; i < 20; ++i) {
+      json j = read();
+      if (j.contains("closed") || j["op"] == op) return j;
+    }
+    return json::object();
+  }
+
+ private:
+  asio::io_context io_;
+  websocket::stream<tcp::socket> ws_;
+};
+
+class FrontTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    RoomSettings settings;
+    settings.port = 0;
+    std::string error;
+    service = RoomServiceThread::start(settings, &error);
+    ASSERT_TRUE(service) << error;
+  }
+  std::unique_ptr<RoomServiceThread> service;
+};
+
+TEST_F(FrontTest, TwoClientsMeetInARoomAndCallEachOther) {
+  Client a(service->port()), b(service->port());
+  for (Client* c : {&a, &b}) {
+    c->send({{"op", "hello"}, {"version", "44"}});
+    ASSERT_EQ(c->readOp("welcome")["op"], "welcome");
+    c->send({{"op", "joinLobby"}, {"lobby", "gameLobby"}, {"type", "sql"}});
+    c->readOp("lobbyJoined");
+  }
+  a.send({{"op", "createRoom"},
+          {"room", "1-2"},
+          {"maxPlayers", 2},
+          {"properties", {{"C0", 1500}}},
+          {"lobbyProperties", {"C0"}}});
+  a.readOp("roomJoined");
+  b.send({{"op", "joinRandom"}, {"filter", "C0 > 1450 AND C0 < 1550"}});
+  EXPECT_EQ(b.readOp("roomJoined")["room"], "1-2");
+  EXPECT_EQ(a.readOp("playerEntered")["actor"], 2);
+  b.send({{"op", "call"}, {"target", "others"}, {"name", "SendIDInfo"}, {"args", {7, "B", 1500}}});
+  EXPECT_EQ(a.readOp("call"),
+            json({{"op", "call"}, {"from", 2}, {"name", "SendIDInfo"}, {"args", {7, "B", 1500}}}));
+}
+
+TEST_F(FrontTest, HugeFramesCloseOnlyTheirConnection) {
+  Client bad(service->port()), good(service->port());
+  good.send({{"op", "hello"}, {"version", "44"}});
+  good.readOp("welcome");
+  bad.send({{"op", "hello"}, {"version", "44"}});
+  bad.readOp("welcome");
+  bad.sendText(std::string(5000, 'x'));  // over the message limit: answered
+  EXPECT_EQ(bad.readOp("error")["code"], "tooLarge");
+  bad.sendText(std::string(20000, 'x'));  // over the frame bound: closed
+  json closed = bad.read();
+  EXPECT_TRUE(closed.contains("closed"));
+  EXPECT_EQ(closed["code"], 1009);
+  good.send({{"op", "ping"}});
+  EXPECT_EQ(good.readOp("pong")["op"], "pong");
+}
+
+TEST(HostedRooms, QuorlinServerHostsTheRoomServiceOnItsOwnPort) {
+  namespace fs = std::filesystem;
+  if (!fs::exists(gameserver::testing::serverBinary()))
+    GTEST_SKIP() << "quorlin-server is not built";
+  fs::path dir = fs::temp_directory_path() / ("quorlin-rooms-" + std::to_string(::getpid()));
+  fs::create_directories(dir);
+  unsigned short roomPort = gameserver::testing::unusedPort();
+  gameserver::testing::ServerProcess server(
+      dir, gameserver::testing::unusedPort(),
+      {"--room-port", std::to_string(roomPort), "--card-list",
+       std::string(QUORLIN_SOURCE_DIR) + "/assets/CardList.xml", "--content",
+       std::string(QUORLIN_SOURCE_DIR) + "/config/content"});
+  ASSERT_TRUE(server.waitUntilListening());
+  // The HTTP port answers first; the room listener is bound before it.
+  Client c(roomPort);
+  c.send({{"op", "hello"}, {"version", "44"}});
+  EXPECT_EQ(c.readOp("welcome")["op"], "welcome");
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace roomservice
