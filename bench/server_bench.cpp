@@ -39,6 +39,7 @@ struct Fixture {
     config.contentDir = std::string(QUORLIN_SOURCE_DIR) + "/config/content";
     config.port = 0;
     config.threads = 4;
+    config.limits.enabled = false;  // throughput, not a player's pace
     std::string error;
     server = makeServer(config, &error);
     if (!server) throw std::runtime_error(error);

@@ -20,6 +20,9 @@ bool read(const toml::table& table, const char* section, const char* key, T& out
   if constexpr (std::is_same_v<T, std::string>) {
     if (!node->is_string()) return *error = full + " must be a string", false;
     out = node->value<std::string>().value();
+  } else if constexpr (std::is_same_v<T, bool>) {
+    if (!node->is_boolean()) return *error = full + " must be true or false", false;
+    out = node->value<bool>().value();
   } else {
     if (!node->is_integer()) return *error = full + " must be an integer", false;
     out = static_cast<T>(node->value<std::int64_t>().value());
@@ -39,6 +42,14 @@ std::string validateConfig(const ServerConfig& c) {
     return "server.handler_threads must be 1..1024";
   if (c.requestLimitBytes < 1024) return "server.request_limit_bytes must be at least 1024";
   if (c.readTimeoutSeconds < 1) return "server.read_timeout_seconds must be at least 1";
+  if (c.connectionsPerAddress < 1) return "server.connections_per_address must be at least 1";
+  const auto& l = c.limits;
+  for (int value :
+       {l.addressPerMinute, l.addressBurst, l.accountPerMinute, l.accountBurst, l.guardedPerMinute,
+        l.guardedBurst, l.guardedAccountPerMinute, l.guardedAccountBurst, l.mailsPerHour,
+        l.mailsPerRecipientPerHour, l.recoveriesPerHour})
+    if (value < 1) return "every limits rate and burst must be at least 1";
+  if (l.maxTracked < 16) return "limits.tracked_per_table must be at least 16";
   if (c.publicBase.empty() || c.publicBase.back() == '/')
     return "server.public_base must be scheme and host without a trailing /";
   if (c.keyLifetimeSeconds < 1 || c.keyLifetimeSeconds > 120)
@@ -63,37 +74,56 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
   std::set<std::string> seen;
   std::int64_t requestLimit = static_cast<std::int64_t>(c.requestLimitBytes);
   std::int64_t maxKeys = static_cast<std::int64_t>(c.maxOutstandingKeys);
-  bool ok = read(table, "server", "listen_address", c.listenAddress, seen, error) &&
-            read(table, "server", "port", c.port, seen, error) &&
-            read(table, "server", "threads", c.threads, seen, error) &&
-            read(table, "server", "handler_threads", c.handlerThreads, seen, error) &&
-            read(table, "server", "request_limit_bytes", requestLimit, seen, error) &&
-            read(table, "server", "read_timeout_seconds", c.readTimeoutSeconds, seen, error) &&
-            read(table, "server", "public_base", c.publicBase, seen, error) &&
-            read(table, "protocol", "secret", c.secret, seen, error) &&
-            read(table, "protocol", "key_lifetime_seconds", c.keyLifetimeSeconds, seen, error) &&
-            read(table, "protocol", "max_outstanding_keys", maxKeys, seen, error) &&
-            read(table, "storage", "data_dir", c.dataDir, seen, error) &&
-            read(table, "storage", "database", c.database, seen, error) &&
-            read(table, "content", "folder", c.contentDir, seen, error) &&
-            read(table, "content", "card_list", c.cardList, seen, error) &&
-            read(table, "log", "level", c.logLevel, seen, error) &&
-            read(table, "geo", "ip_country_file", c.ipCountryFile, seen, error) &&
-            read(table, "mail", "smtp_url", c.smtpUrl, seen, error) &&
-            read(table, "mail", "from", c.mailFrom, seen, error) &&
-            read(table, "mail", "outbox", c.outboxDir, seen, error) &&
-            read(table, "mail", "recovery_code_minutes", c.recoveryCodeMinutes, seen, error) &&
-            read(table, "game", "worlds", c.worlds, seen, error) &&
-            read(table, "game", "tournament_epoch", c.tournamentEpoch, seen, error) &&
-            read(table, "game", "arena_start_rating", c.arenaStartRating, seen, error) &&
-            read(table, "game", "season_epoch", c.seasonEpoch, seen, error) &&
-            read(table, "game", "season_days", c.seasonDays, seen, error) &&
-            read(table, "game", "season_reset_cap", c.seasonResetCap, seen, error) &&
-            read(table, "game", "deal_epoch", c.dealEpoch, seen, error) &&
-            read(table, "game", "initial_bots", c.initialBots, seen, error);
+  std::int64_t tracked = static_cast<std::int64_t>(c.limits.maxTracked);
+  auto& l = c.limits;
+  bool ok =
+      read(table, "server", "listen_address", c.listenAddress, seen, error) &&
+      read(table, "server", "port", c.port, seen, error) &&
+      read(table, "server", "threads", c.threads, seen, error) &&
+      read(table, "server", "handler_threads", c.handlerThreads, seen, error) &&
+      read(table, "server", "request_limit_bytes", requestLimit, seen, error) &&
+      read(table, "server", "read_timeout_seconds", c.readTimeoutSeconds, seen, error) &&
+      read(table, "server", "connections_per_address", c.connectionsPerAddress, seen, error) &&
+      read(table, "server", "public_base", c.publicBase, seen, error) &&
+      read(table, "protocol", "secret", c.secret, seen, error) &&
+      read(table, "protocol", "key_lifetime_seconds", c.keyLifetimeSeconds, seen, error) &&
+      read(table, "protocol", "max_outstanding_keys", maxKeys, seen, error) &&
+      read(table, "storage", "data_dir", c.dataDir, seen, error) &&
+      read(table, "storage", "database", c.database, seen, error) &&
+      read(table, "content", "folder", c.contentDir, seen, error) &&
+      read(table, "content", "card_list", c.cardList, seen, error) &&
+      read(table, "log", "level", c.logLevel, seen, error) &&
+      read(table, "geo", "ip_country_file", c.ipCountryFile, seen, error) &&
+      read(table, "mail", "smtp_url", c.smtpUrl, seen, error) &&
+      read(table, "mail", "from", c.mailFrom, seen, error) &&
+      read(table, "mail", "outbox", c.outboxDir, seen, error) &&
+      read(table, "mail", "recovery_code_minutes", c.recoveryCodeMinutes, seen, error) &&
+      read(table, "game", "worlds", c.worlds, seen, error) &&
+      read(table, "game", "tournament_epoch", c.tournamentEpoch, seen, error) &&
+      read(table, "game", "arena_start_rating", c.arenaStartRating, seen, error) &&
+      read(table, "game", "season_epoch", c.seasonEpoch, seen, error) &&
+      read(table, "game", "season_days", c.seasonDays, seen, error) &&
+      read(table, "game", "season_reset_cap", c.seasonResetCap, seen, error) &&
+      read(table, "game", "deal_epoch", c.dealEpoch, seen, error) &&
+      read(table, "game", "initial_bots", c.initialBots, seen, error) &&
+      read(table, "limits", "enabled", l.enabled, seen, error) &&
+      read(table, "limits", "address_per_minute", l.addressPerMinute, seen, error) &&
+      read(table, "limits", "address_burst", l.addressBurst, seen, error) &&
+      read(table, "limits", "account_per_minute", l.accountPerMinute, seen, error) &&
+      read(table, "limits", "account_burst", l.accountBurst, seen, error) &&
+      read(table, "limits", "guarded_per_minute", l.guardedPerMinute, seen, error) &&
+      read(table, "limits", "guarded_burst", l.guardedBurst, seen, error) &&
+      read(table, "limits", "guarded_account_per_minute", l.guardedAccountPerMinute, seen, error) &&
+      read(table, "limits", "guarded_account_burst", l.guardedAccountBurst, seen, error) &&
+      read(table, "limits", "mails_per_hour", l.mailsPerHour, seen, error) &&
+      read(table, "limits", "mails_per_recipient_per_hour", l.mailsPerRecipientPerHour, seen,
+           error) &&
+      read(table, "limits", "recoveries_per_hour", l.recoveriesPerHour, seen, error) &&
+      read(table, "limits", "tracked_per_table", tracked, seen, error);
   if (!ok) return std::nullopt;
   c.requestLimitBytes = static_cast<std::size_t>(std::max<std::int64_t>(requestLimit, 0));
   c.maxOutstandingKeys = static_cast<std::size_t>(std::max<std::int64_t>(maxKeys, 1));
+  l.maxTracked = static_cast<std::size_t>(std::max<std::int64_t>(tracked, 0));
   seen.insert("game.tournament_prizes");
   if (const auto* prizes = table.at_path("game.tournament_prizes").as_array()) {
     if (prizes->size() != 7)

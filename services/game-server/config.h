@@ -11,6 +11,21 @@
 
 namespace gameserver {
 
+// Request rate limits ([limits]; rate_limiter.h applies them). Rates are tokens per minute (per
+// hour for mails and recoveries); a burst is the bucket's size, what a client may spend at once
+// after a quiet while.
+struct RateLimitSettings {
+  bool enabled = true;
+  int addressPerMinute = 6000, addressBurst = 400;             // every request, per client address
+  int accountPerMinute = 1200, accountBurst = 100;             // every request naming an account
+  int guardedPerMinute = 300, guardedBurst = 40;               // unkeyed account and key endpoints
+  int guardedAccountPerMinute = 60, guardedAccountBurst = 20;  // the same, per account
+  int mailsPerHour = 6;                                        // "send_mail.php" per client address
+  int mailsPerRecipientPerHour = 3;  // "send_mail.php" per recipient address
+  int recoveriesPerHour = 30;        // "recover.php" per client address (code guessing)
+  std::size_t maxTracked = 100000;   // buckets kept per table before idle ones are dropped
+};
+
 struct ServerConfig {
   // HTTP front.
   std::string listenAddress = "127.0.0.1";
@@ -19,6 +34,7 @@ struct ServerConfig {
   int handlerThreads = 128;  // requests being handled at once (they may wait for the disk)
   std::size_t requestLimitBytes = 16 * 1024;  // the largest header, and the largest body
   int readTimeoutSeconds = 10;                // a request must arrive within this
+  int connectionsPerAddress = 256;            // open connections one client address may hold
   // The scheme and host the client signs with ("http://127.0.0.1:8080"), no trailing "/".
   std::string publicBase = "http://127.0.0.1:8080";
   // Shared 20-character alphanumeric request secret.
@@ -52,6 +68,8 @@ struct ServerConfig {
   int seasonResetCap = 2000;            // a new season lowers ratings above the cap halfway to it
   std::int64_t dealEpoch = 1767225600;  // daily deal days count from here
   int initialBots = 30;  // bot players created when a server starts with none (0: never)
+
+  RateLimitSettings limits;
 };
 
 // Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.

@@ -23,6 +23,10 @@ std::int64_t systemSeconds() {
       .count();
 }
 
+double steadySeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 std::string formatTime(std::int64_t seconds) {
   std::time_t t = static_cast<std::time_t>(seconds);
   std::tm tm{};
@@ -40,7 +44,9 @@ GameServer::GameServer(ServerConfig config, CardCatalogue catalogue,
       storage_(std::move(storage)),
       mailer_(std::move(mailer)),
       clock_(std::move(clock)),
-      keys_(config_.keyLifetimeSeconds, config_.maxOutstandingKeys) {
+      keys_(config_.keyLifetimeSeconds, config_.maxOutstandingKeys),
+      limiter_(config_.limits),
+      limitClock_(steadySeconds) {
   addAllRoutes(routes_);
 }
 
@@ -56,6 +62,9 @@ Answer GameServer::handle(const Request& request) {
     std::string_view query = question == std::string_view::npos ? "" : target.substr(question + 1);
     Call call{request, route->first, Params::parse(query),
               request.method == "POST" ? Params::parse(request.body) : Params{}};
+    if (auto refusal =
+            limiter_.check(endpoint, call.params, call.form, request.peer, limitClock_()))
+      return Answer{200, std::string(*refusal)};
     return Answer{200, route->second.handler(*this, call)};
   } catch (const std::exception& e) {
     // Only the endpoint is named: the target may carry a key and digests.

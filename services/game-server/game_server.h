@@ -22,6 +22,7 @@
 #include "services/game-server/country_table.h"
 #include "services/game-server/key_store.h"
 #include "services/game-server/mailer.h"
+#include "services/game-server/rate_limiter.h"
 #include "services/game-server/request.h"
 #include "services/game-server/routes.h"
 #include "services/game-server/storage.h"
@@ -31,6 +32,8 @@ namespace gameserver {
 // Seconds since 1970 on the server's clock.
 using Clock = std::function<std::int64_t()>;
 std::int64_t systemSeconds();
+// Seconds of a monotonic clock, for the rate limits.
+double steadySeconds();
 // "YYYY-MM-DD HH:MM:SS" in UTC: the date-time form of every answer.
 std::string formatTime(std::int64_t seconds);
 
@@ -53,6 +56,8 @@ class GameServer {
   KeyStore& keys() { return keys_; }
   Mailer& mailer() { return *mailer_; }
   std::int64_t now() const { return clock_(); }
+  // The clock the rate limits run on (steadySeconds unless a test sets its own).
+  void setLimitClock(std::function<double()> clock) { limitClock_ = std::move(clock); }
 
   // The profile a new account starts with (starter collection and deck, gold, and the daily
   // prize and wheel already available).
@@ -79,6 +84,8 @@ class GameServer {
   std::unique_ptr<Mailer> mailer_;
   Clock clock_;
   KeyStore keys_;
+  RateLimiter limiter_;
+  std::function<double()> limitClock_;
   RouteTable routes_;
   std::mutex upkeepMutex_;
   std::atomic<int> appliedSeason_{0};  // last season whose reset was applied (cached from storage)

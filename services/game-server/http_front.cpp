@@ -1,12 +1,17 @@
 #include "services/game-server/http_front.h"
 
 #include <spdlog/spdlog.h>
+#include <sys/resource.h>
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <mutex>
 #include <thread>
+#include <unordered_map>
 #include <vector>
+
+#include "services/game-server/rate_limiter.h"
 
 namespace gameserver {
 
@@ -17,11 +22,76 @@ using tcp = asio::ip::tcp;
 
 namespace {
 
+// Open connections per client address, so that one client cannot take every descriptor.
+// A Slot holds one place and gives it back when the connection goes.
+class ConnectionCounts {
+ public:
+  explicit ConnectionCounts(int limit) : limit_(limit) {}
+
+  class Slot {
+   public:
+    Slot(ConnectionCounts& counts, std::string key) : counts_(counts), key_(std::move(key)) {}
+    ~Slot() { counts_.release(key_); }
+    Slot(const Slot&) = delete;
+    Slot& operator=(const Slot&) = delete;
+
+   private:
+    ConnectionCounts& counts_;
+    std::string key_;
+  };
+
+  // A place for one more connection of `key`, or nullptr when it holds the limit.
+  std::unique_ptr<Slot> take(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    int& open = open_[key];
+    if (open >= limit_) return nullptr;
+    ++open;
+    return std::make_unique<Slot>(*this, key);
+  }
+
+ private:
+  void release(const std::string& key) {
+    std::lock_guard lock(mutex_);
+    auto found = open_.find(key);
+    if (found != open_.end() && --found->second <= 0) open_.erase(found);
+  }
+
+  int limit_;
+  std::mutex mutex_;
+  std::unordered_map<std::string, int> open_;
+};
+
+// A warning that may repeat very fast (an accept failing at the descriptor limit) is written
+// at most once per interval, with the number of times it happened since.
+class ThrottledWarning {
+ public:
+  explicit ThrottledWarning(std::chrono::steady_clock::duration interval) : interval_(interval) {}
+  void warn(const std::string& text) {
+    auto now = std::chrono::steady_clock::now();
+    ++count_;
+    if (written_ && now - last_ < interval_) return;
+    if (count_ > 1)
+      spdlog::warn("{} ({} times since the last such line)", text, count_);
+    else
+      spdlog::warn("{}", text);
+    written_ = true;
+    last_ = now;
+    count_ = 0;
+  }
+
+ private:
+  std::chrono::steady_clock::duration interval_;
+  std::chrono::steady_clock::time_point last_{};
+  bool written_ = false;
+  long count_ = 0;
+};
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
-  Session(tcp::socket socket, GameServer& server, const ServerConfig& config,
-          asio::thread_pool& handlers)
-      : peer_(peerOf(socket)),
+  Session(tcp::socket socket, std::string peer, std::unique_ptr<ConnectionCounts::Slot> slot,
+          GameServer& server, const ServerConfig& config, asio::thread_pool& handlers)
+      : peer_(std::move(peer)),
+        slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(2 * config.requestLimitBytes),
         server_(server),
@@ -30,13 +100,13 @@ class Session : public std::enable_shared_from_this<Session> {
 
   void start() { read(); }
 
- private:
   static std::string peerOf(const tcp::socket& socket) {
     beast::error_code ec;
     auto endpoint = socket.remote_endpoint(ec);
     return ec ? std::string() : endpoint.address().to_string();
   }
 
+ private:
   void read() {
     parser_.emplace();
     parser_->header_limit(static_cast<std::uint32_t>(config_.requestLimitBytes));
@@ -96,7 +166,8 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
-  std::string peer_;  // the client's address, for the country of a new account
+  std::string peer_;  // the client's address: its country, and its limits
+  std::unique_ptr<ConnectionCounts::Slot> slot_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
@@ -113,27 +184,56 @@ struct HttpFront::Impl {
   using Guard = asio::executor_work_guard<asio::io_context::executor_type>;
 
   Impl(GameServer& s, const ServerConfig& c)
-      : server(s), config(c), handlers(static_cast<std::size_t>(c.handlerThreads)) {
+      : server(s),
+        config(c),
+        connections(c.connectionsPerAddress),
+        handlers(static_cast<std::size_t>(c.handlerThreads)) {
     for (int i = 0; i < c.threads; ++i) {
       loops.push_back(std::make_unique<asio::io_context>(1));
       guards.emplace_back(loops.back()->get_executor());
     }
     acceptor.emplace(*loops.front());
+    retry.emplace(*loops.front());
   }
 
   void accept() {
     auto& loop = *loops[next++ % loops.size()];
     acceptor->async_accept(loop, [this](beast::error_code ec, tcp::socket socket) {
+      if (ec == asio::error::operation_aborted || !acceptor->is_open()) return;
+      if (ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+          ec == asio::error::no_memory ||
+          ec == beast::errc::make_error_code(beast::errc::too_many_files_open_in_system)) {
+        // Out of descriptors or memory: the connection stays in the kernel's queue. Trying
+        // again at once would spin on the same failure, so wait, longer each time.
+        acceptFailures.warn("accept: " + ec.message());
+        backoff = std::min(backoff * 2, kMaxBackoff);
+        retry->expires_after(backoff);
+        retry->async_wait([this](beast::error_code waited) {
+          if (!waited) accept();
+        });
+        return;
+      }
+      backoff = kMinBackoff;
       if (ec) {
-        if (ec != asio::error::operation_aborted) spdlog::warn("accept: {}", ec.message());
-        if (!acceptor->is_open() || ec == asio::error::operation_aborted) return;
+        acceptFailures.warn("accept: " + ec.message());
       } else {
-        socket.set_option(tcp::no_delay(true), ec);
-        std::make_shared<Session>(std::move(socket), server, config, handlers)->start();
+        std::string peer = Session::peerOf(socket);
+        if (auto slot = connections.take(RateLimiter::addressKey(peer))) {
+          socket.set_option(tcp::no_delay(true), ec);
+          std::make_shared<Session>(std::move(socket), std::move(peer), std::move(slot), server,
+                                    config, handlers)
+              ->start();
+        } else {
+          refusedConnections.warn("connection from " + peer + " refused: it holds " +
+                                  std::to_string(config.connectionsPerAddress) + " connections");
+        }
       }
       accept();
     });
   }
+
+  static constexpr std::chrono::milliseconds kMinBackoff{5};
+  static constexpr std::chrono::milliseconds kMaxBackoff{200};
 
   GameServer& server;
   const ServerConfig& config;
@@ -141,8 +241,25 @@ struct HttpFront::Impl {
   std::vector<Guard> guards;
   std::optional<tcp::acceptor> acceptor;
   std::size_t next = 0;
+  ConnectionCounts connections;
+  // Used on the acceptor's loop only.
+  std::optional<asio::steady_timer> retry;
+  std::chrono::milliseconds backoff = kMinBackoff;
+  ThrottledWarning acceptFailures{std::chrono::seconds(1)};
+  ThrottledWarning refusedConnections{std::chrono::seconds(1)};
   asio::thread_pool handlers;
 };
+
+int raiseDescriptorLimit() {
+  rlimit limit{};
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return -1;
+  if (limit.rlim_cur < limit.rlim_max) {
+    rlimit raised = limit;
+    raised.rlim_cur = limit.rlim_max;
+    if (setrlimit(RLIMIT_NOFILE, &raised) == 0) limit = raised;
+  }
+  return limit.rlim_cur == RLIM_INFINITY ? -1 : static_cast<int>(limit.rlim_cur);
+}
 
 HttpFront::HttpFront(GameServer& server, const ServerConfig& config)
     : impl_(std::make_unique<Impl>(server, config)) {}

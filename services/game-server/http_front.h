@@ -4,6 +4,9 @@
 // over the limit is answered 413 and the connection closed; a client that does not deliver a
 // whole request within the deadline is disconnected. Connections run on a few event loops;
 // the handler runs on a separate pool, since a save waits for its commit to reach the disk.
+// Each client address may hold a limited number of connections (more are closed at once);
+// when the process runs out of descriptors, accepting pauses briefly and retries instead of
+// spinning, and the failure is logged at most once a second.
 #pragma once
 
 #include <memory>
@@ -31,5 +34,9 @@ class HttpFront {
   struct Impl;
   std::unique_ptr<Impl> impl_;
 };
+
+// Raises the soft limit of open descriptors to the hard limit (connections are descriptors);
+// the limit now in force, -1 when unlimited or unknown.
+int raiseDescriptorLimit();
 
 }  // namespace gameserver

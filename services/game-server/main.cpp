@@ -33,6 +33,10 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
   // check with an empty text, so say so at once.
   if (!std::filesystem::exists(std::filesystem::path(config.contentDir) / "version_int.txt"))
     spdlog::warn("no version_int.txt in the content folder {}", config.contentDir);
+  int descriptors = raiseDescriptorLimit();
+  if (descriptors > 0 && descriptors < 4096)
+    spdlog::warn("only {} open files allowed: raise the hard limit (ulimit -Hn) for more clients",
+                 descriptors);
   HttpFront front(server, config);
   std::string error;
   if (!front.listen(&error)) {
@@ -102,6 +106,9 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", level, "trace, debug, info, warn, error or off");
   app.add_option("--room-port", roomPort, "room service port (0: any free one)");
   app.add_flag("--no-rooms", noRooms, "run without the room service");
+  bool noRateLimits = false;
+  app.add_flag("--no-rate-limits", noRateLimits,
+               "serve without request rate limits (load tests from one address)");
 
   auto* seed = app.add_subcommand("seed-bots", "create bot players with decks");
   int botCount = 50;
@@ -145,6 +152,7 @@ int main(int argc, char** argv) {
   set(config->database, database), set(config->contentDir, content);
   set(config->cardList, cardList), set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
   set(config->logLevel, level);
+  if (noRateLimits) config->limits.enabled = false;
   if (auto problem = validateConfig(*config); !problem.empty()) {
     std::cerr << "quorlin-server: " << problem << "\n";
     return 2;

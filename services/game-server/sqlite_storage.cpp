@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "services/game-server/player_name.h"
 #include "services/game-server/storage.h"
 
 namespace gameserver {
@@ -67,7 +68,21 @@ CREATE INDEX matches_winner ON matches(winner, id);
 CREATE INDEX matches_loser ON matches(loser, id);
 CREATE TABLE meta (key TEXT PRIMARY KEY, value TEXT NOT NULL);
 )sql",
+    // 2: names are unique under case folding and NFC normalisation (they were unique under
+    // ASCII lower case). A stored name whose new key another account already holds keeps
+    // its old key: both stay readable, and the new form is taken.
+    R"sql(
+UPDATE OR IGNORE accounts SET name_key = name_key(name);
+)sql",
 };
+
+// name_key(text) in SQL: the same key as nameKey(), for the migration of stored names.
+void nameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  std::string key = nameKey(
+      std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
 
 struct SqliteError : std::runtime_error {
   using std::runtime_error::runtime_error;
@@ -231,14 +246,16 @@ class SqliteSession final : public StorageSession {
 
   void updateProfile(const Profile& profile) override {
     static const std::string sql = [] {
-      std::string sets = "name_key=?";
+      // An unchanged name keeps its key: a name stored before the current rules may hold an
+      // older key (see migration 2).
+      std::string sets = "name_key=CASE WHEN name=? THEN name_key ELSE ? END";
       Profile p;
       forEachColumn(p,
                     [&](const char* name, auto&) { sets.append(",").append(name).append("=?"); });
       return "UPDATE accounts SET " + sets + " WHERE id=?";
     }();
     auto s = prepare(sql);
-    s.bind(nameKey(profile.name));
+    s.bind(std::string_view(profile.name)).bind(nameKey(profile.name));
     bindAll(s, profile);
     s.bind(profile.id);
     s.step();
@@ -432,13 +449,6 @@ class SqliteSession final : public StorageSession {
   }
 
  private:
-  static std::string nameKey(std::string_view name) {
-    std::string key(name);
-    for (char& c : key)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return key;
-  }
-
   void bindAll(Statement& s, const Profile& profile) {
     forEachColumn(profile, [&](const char*, const auto& field) {
       using T = std::decay_t<decltype(field)>;
@@ -663,6 +673,8 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
     sqlite3_close_v2(db);
     return nullptr;
   }
+  sqlite3_create_function_v2(db, "name_key", 1, SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr,
+                             nameKeyFunction, nullptr, nullptr, nullptr);
   auto storage = std::make_unique<SqliteStorage>(db);
   try {
     storage->migrate();

@@ -29,34 +29,6 @@ std::vector<std::string_view> pieces(std::string_view text) {
   return out;
 }
 
-// Well-formed UTF-8: no stray continuation bytes, overlong forms, surrogates or cut sequences.
-bool isValidUtf8(std::string_view text) {
-  std::size_t i = 0;
-  while (i < text.size()) {
-    auto lead = static_cast<unsigned char>(text[i]);
-    int length = lead < 0x80                    ? 1
-                 : lead >= 0xC2 && lead <= 0xDF ? 2
-                 : lead >= 0xE0 && lead <= 0xEF ? 3
-                 : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                : 0;
-    if (length == 0 || i + length > text.size()) return false;
-    std::uint32_t cp = length == 1   ? lead
-                       : length == 2 ? lead & 0x1F
-                       : length == 3 ? lead & 0x0F
-                                     : lead & 0x07;
-    for (int k = 1; k < length; ++k) {
-      auto next = static_cast<unsigned char>(text[i + k]);
-      if ((next & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (next & 0x3F);
-    }
-    if ((length == 3 && cp < 0x800) || (length == 4 && (cp < 0x10000 || cp > 0x10FFFF)) ||
-        (cp >= 0xD800 && cp <= 0xDFFF))
-      return false;
-    i += length;
-  }
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::int32_t> parseInt32(std::string_view text) {
@@ -106,13 +78,6 @@ std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collecti
   const auto& counts = id >= 10000 ? foil : collection;
   std::size_t index = static_cast<std::size_t>(id >= 10000 ? id - 10000 : id);
   return index < counts.size() ? counts[index] : 0;
-}
-
-bool isPlayerName(std::string_view name) {
-  if (name.empty() || name.size() > 32) return false;
-  for (char c : name)
-    if (static_cast<unsigned char>(c) < 0x80 && !isAsciiAlnum(c)) return false;
-  return isValidUtf8(name);
 }
 
 bool isMailAddress(std::string_view mail) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "services/game-server/catalogue.h"
+#include "services/game-server/player_name.h"  // isPlayerName
 
 namespace gameserver {
 
@@ -31,9 +32,6 @@ std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
 std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collection,
                       const std::vector<std::int32_t>& foil);
 
-// Player name: 1..32 bytes of valid UTF-8; ASCII characters must be letters or digits, so no
-// separator of a record ("/", ";", "#", ",") or of a request can appear.
-bool isPlayerName(std::string_view name);
 // Mail address: 3..100 printable ASCII characters, one "@", no space and no separator.
 bool isMailAddress(std::string_view mail);
 // Device identifier: 15 characters from "a"-"z" and "0"-"9".

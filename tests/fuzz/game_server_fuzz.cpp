@@ -76,6 +76,7 @@ struct Fixture {
     config.contentDir = (dir / "content").string();
     config.cardList = (dir / "CardList.xml").string();
     config.initialBots = 5;
+    config.limits.enabled = false;  // the fuzzer sends far more than any player
     std::string error;
     server = gameserver::makeServer(config, &error, [this] { return now; });
     if (!server) std::abort();

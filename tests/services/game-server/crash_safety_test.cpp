@@ -35,9 +35,9 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
   std::int32_t id = 0;
   int lastOk = 1000;
   for (int round = 0; round < 3; ++round) {
-    ServerProcess server(
-        dir, port,
-        {"--content", (dir / "content").string(), "--card-list", (dir / "CardList.xml").string()});
+    ServerProcess server(dir, port,
+                         {"--content", (dir / "content").string(), "--card-list",
+                          (dir / "CardList.xml").string(), "--no-rate-limits"});
     ASSERT_TRUE(server.waitUntilListening());
     if (id == 0) {
       std::string key = get(port, "/quorlin_php/crypt_key.php");
@@ -71,9 +71,9 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
     killer.join();
     EXPECT_GT(lastOk, 1000);
   }
-  ServerProcess server(
-      dir, port,
-      {"--content", (dir / "content").string(), "--card-list", (dir / "CardList.xml").string()});
+  ServerProcess server(dir, port,
+                       {"--content", (dir / "content").string(), "--card-list",
+                        (dir / "CardList.xml").string(), "--no-rate-limits"});
   ASSERT_TRUE(server.waitUntilListening());
   std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
   EXPECT_NE(record, "");

@@ -38,7 +38,7 @@ std::string catalogueXml(int cards) {
   return xml + "</CardList>\n";
 }
 
-TestServer::TestServer() {
+TestServer::TestServer(const std::function<void(ServerConfig&)>& adjust) {
   static std::atomic<int> counter{0};
   dir_ = std::filesystem::temp_directory_path() /
          ("quorlin-server-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
@@ -52,9 +52,14 @@ TestServer::TestServer() {
   config_.dataDir = (dir_ / "data").string();
   config_.contentDir = (dir_ / "content").string();
   config_.cardList = (dir_ / "CardList.xml").string();
+  // The endpoint tests send far more than a player would; the abuse tests turn limits on.
+  config_.limits.enabled = false;
+  if (adjust) adjust(config_);
   std::string error;
   server_ = makeServer(config_, &error, [this] { return now_.load(); });
   if (!server_) throw std::runtime_error(error);
+  // Limits run on the virtual clock too, so that a test decides when buckets refill.
+  server_->setLimitClock([this] { return static_cast<double>(now_.load()); });
   server_->upkeep();
 }
 
@@ -66,7 +71,7 @@ TestServer::~TestServer() {
 
 Answer TestServer::call(const std::string& method, const std::string& target,
                         const std::string& body) {
-  return server_->handle(Request{method, target, body});
+  return server_->handle(Request{method, target, body, peer_});
 }
 
 std::int32_t TestServer::registerPlayer(const std::string& name) {

@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -24,7 +25,9 @@ int fixtureRarity(int id);
 
 class TestServer {
  public:
-  TestServer();
+  // `adjust` changes the settings before the server starts (rate limits are off unless it
+  // turns them on).
+  explicit TestServer(const std::function<void(ServerConfig&)>& adjust = {});
   ~TestServer();
 
   GameServer& server() { return *server_; }
@@ -34,6 +37,8 @@ class TestServer {
     now_ += seconds;
     server_->upkeep();
   }
+  // The client address later requests come from ("" by default).
+  void setPeer(std::string peer) { peer_ = std::move(peer); }
   std::int64_t now() const { return now_; }
 
   Answer call(const std::string& method, const std::string& target, const std::string& body = "");
@@ -62,6 +67,7 @@ class TestServer {
   ServerConfig config_;
   std::atomic<std::int64_t> now_{1767225600 + 100 * 86400 + 3600};
   std::unique_ptr<GameServer> server_;
+  std::string peer_;
 };
 
 }  // namespace gameserver::testing
