@@ -80,28 +80,42 @@ struct PlayerRow {
   std::string deck;
 };
 
-class StorageSession {
- public:
-  virtual ~StorageSession() = default;
+// The stores, one per entity; each has its own tables and migrations (storage/). A session
+// is all of them at once, so that one transaction can span entities.
 
+// Accounts, their profiles and their campaign progress.
+class ProfileStore {
+ public:
+  virtual ~ProfileStore() = default;
   virtual std::optional<Profile> profile(std::int32_t id) = 0;
   virtual std::optional<std::int32_t> accountByName(std::string_view name) = 0;  // no case
   virtual std::optional<std::int32_t> accountByMail(std::string_view mail) = 0;
   virtual std::int32_t insertProfile(const Profile& profile) = 0;  // the new account number
   virtual void updateProfile(const Profile& profile) = 0;
   virtual std::int32_t countProfiles(bool bots) = 0;
+  // Accounts other than `exclude` whose "Deck0" is not empty, nearest to `elo` first.
+  virtual std::vector<PlayerRow> enemiesNear(std::int32_t exclude, std::int32_t elo, int limit) = 0;
+  // Season reset: every rating above `cap` moves halfway down to it.
+  virtual void lowerRatingsAbove(std::int32_t cap) = 0;
 
   virtual std::vector<WorldProgress> worlds(std::int32_t account) = 0;
   virtual void putWorld(std::int32_t account, const WorldProgress& world) = 0;
+};
 
+// Mail recovery codes.
+class MailCodeStore {
+ public:
+  virtual ~MailCodeStore() = default;
   virtual void putRecoveryCode(std::string_view code, std::int32_t account,
                                std::int64_t expires) = 0;
   // Removes the code; its account when it existed and had not expired.
   virtual std::optional<std::int32_t> takeRecoveryCode(std::string_view code, std::int64_t now) = 0;
+};
 
-  // Accounts other than `exclude` whose "Deck0" is not empty, nearest to `elo` first.
-  virtual std::vector<PlayerRow> enemiesNear(std::int32_t exclude, std::int32_t elo, int limit) = 0;
-
+// Tournaments and their entries.
+class TournamentStore {
+ public:
+  virtual ~TournamentStore() = default;
   virtual std::optional<Tournament> latestTournament() = 0;  // the one with the latest start
   virtual std::optional<Tournament> tournament(std::int32_t id) = 0;
   virtual std::int32_t insertTournament(const Tournament& tournament) = 0;
@@ -112,19 +126,34 @@ class StorageSession {
   // Participants other than `exclude` nearest to `rating` first (deck = their arena deck).
   virtual std::vector<PlayerRow> arenaEnemiesNear(std::int32_t tournament, std::int32_t exclude,
                                                   std::int32_t rating, int limit) = 0;
+};
 
+// Match history and the standings read from it and from the ratings.
+class LadderStore {
+ public:
+  virtual ~LadderStore() = default;
   virtual void insertMatch(const MatchRecord& match) = 0;
   virtual std::vector<HistoryRow> history(std::int32_t account, int limit) = 0;
   // Players (bots excluded) by rating descending.
   virtual std::vector<PlayerRow> ladder(int limit) = 0;
   // Countries (code, average rating of their players) by that rating descending.
   virtual std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) = 0;
+};
 
+// Named values of the server's own state ("season": the last season whose reset was applied).
+// Request keys are not stored: they live in memory (key_store.h).
+class ServerStateStore {
+ public:
+  virtual ~ServerStateStore() = default;
   virtual std::optional<std::string> meta(std::string_view key) = 0;
   virtual void putMeta(std::string_view key, std::string_view value) = 0;
-  // Season reset: every rating above `cap` moves halfway down to it.
-  virtual void lowerRatingsAbove(std::int32_t cap) = 0;
 };
+
+class StorageSession : public virtual ProfileStore,
+                       public virtual MailCodeStore,
+                       public virtual TournamentStore,
+                       public virtual LadderStore,
+                       public virtual ServerStateStore {};
 
 class Storage {
  public:
@@ -133,9 +162,9 @@ class Storage {
   virtual bool write(const std::function<bool(StorageSession&)>& work) = 0;
 };
 
-// SQLite in WAL mode with full synchronisation; creates or migrates the schema, and opens
-// `readers` read-only connections for reads from several threads. nullptr and `error` set
-// when the file cannot be opened or migrated.
+// SQLite in WAL mode with full synchronisation; creates or migrates each store's tables, and
+// opens `readers` read-only connections for reads from several threads. nullptr and `error`
+// set when the file cannot be opened or migrated (or was written by a newer server).
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
                                            int readers = 4);
 

@@ -122,5 +122,57 @@ TEST(Storage, ReopenKeepsDataAndRefusesANewerSchema) {
   for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix);
 }
 
+// A database the first layout wrote (one migration for all tables) opens with every store's
+// rows readable, takes new writes, and reopens; a store newer than this server is refused.
+TEST(Storage, OpensTheFirstLayoutAndRefusesANewerStore) {
+  fs::path db = fs::temp_directory_path() /
+                ("quorlin-first-layout-" + std::to_string(::getpid()) + ".sqlite");
+  fs::remove(db);
+  std::ifstream in(std::string(QUORLIN_SOURCE_DIR) +
+                   "/tests/services/game-server/fixtures/first_layout.sql");
+  std::string sql((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(sql.empty());
+  sqlite3* raw = nullptr;
+  ASSERT_EQ(sqlite3_open(db.string().c_str(), &raw), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(raw, sql.c_str(), nullptr, nullptr, nullptr), SQLITE_OK);
+  sqlite3_close(raw);
+  std::string error;
+  for (int opening = 0; opening < 2; ++opening) {
+    auto storage = openSqliteStorage(db.string(), &error);
+    ASSERT_TRUE(storage) << error;
+    ASSERT_TRUE(storage->read([&](StorageSession& s) {
+      auto p = s.profile(1);
+      ASSERT_TRUE(p);
+      EXPECT_EQ(p->name, "Nora");
+      EXPECT_EQ(p->elo, 1234);
+      EXPECT_EQ(p->chests[2].type, 2);
+      EXPECT_EQ(s.accountByMail("nora@example.com"), 1);
+      EXPECT_EQ(s.worlds(1).size(), 1u);
+      auto t = s.latestTournament();
+      ASSERT_TRUE(t);
+      EXPECT_EQ(t->type, 3);
+      EXPECT_EQ(t->prizes[6], 25);
+      ASSERT_EQ(s.entries(t->id).size(), 1u);
+      EXPECT_EQ(s.entries(t->id)[0].rating, 1111);
+      EXPECT_EQ(s.history(1, 10).size(), 1u);
+      EXPECT_EQ(s.meta("season"), "4");
+    }));
+    ASSERT_TRUE(storage->write([&](StorageSession& s) {
+      EXPECT_EQ(s.takeRecoveryCode("ABCDEFGHJK", 1767225600),
+                opening == 0 ? std::optional(1) : std::nullopt);
+      Profile p;
+      p.name = "New" + std::to_string(opening);
+      return s.insertProfile(p) > 1;
+    }));
+  }
+  sqlite3_open(db.string().c_str(), &raw);
+  sqlite3_exec(raw, "UPDATE schema_versions SET version=99 WHERE store='tournaments'", nullptr,
+               nullptr, nullptr);
+  sqlite3_close(raw);
+  EXPECT_FALSE(openSqliteStorage(db.string(), &error));
+  EXPECT_NE(error.find("newer"), std::string::npos);
+  for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(db.string() + suffix);
+}
+
 }  // namespace
 }  // namespace gameserver::testing

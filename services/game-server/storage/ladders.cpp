@@ -1,0 +1,76 @@
+// Match history, and the ladders read from the accounts' ratings.
+#include <cstdlib>
+
+#include "services/game-server/storage/sqlite_stores.h"
+
+namespace gameserver {
+namespace {
+
+const char* const kMigrations[] = {
+    // 1: match history.
+    R"sql(
+CREATE TABLE matches (
+  id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, winner INTEGER NOT NULL,
+  loser INTEGER NOT NULL, winner_rating INTEGER NOT NULL, loser_rating INTEGER NOT NULL,
+  arena INTEGER NOT NULL);
+CREATE INDEX matches_winner ON matches(winner, id);
+CREATE INDEX matches_loser ON matches(loser, id);
+)sql",
+};
+
+}  // namespace
+
+const StoreSchema kLadderSchema{"ladders", kMigrations};
+
+void SqliteLadders::insertMatch(const MatchRecord& m) {
+  auto s = db_.prepare(
+      "INSERT INTO matches (at,winner,loser,winner_rating,loser_rating,arena) "
+      "VALUES (?,?,?,?,?,?)");
+  s.bind(m.at).bind(m.winner).bind(m.loser).bind(m.winnerRating).bind(m.loserRating);
+  s.bind(m.arena);
+  s.step();
+}
+
+std::vector<HistoryRow> SqliteLadders::history(std::int32_t account, int limit) {
+  auto s = db_.prepare(
+      "SELECT m.winner=?1, a.name, CASE WHEN m.winner=?1 THEN m.loser_rating "
+      "ELSE m.winner_rating END FROM matches m JOIN accounts a "
+      "ON a.id = CASE WHEN m.winner=?1 THEN m.loser ELSE m.winner END "
+      "WHERE m.winner=?1 OR m.loser=?1 ORDER BY m.id DESC LIMIT ?2");
+  s.bind(account).bind(std::int32_t{limit});
+  std::vector<HistoryRow> out;
+  while (s.step()) out.push_back(HistoryRow{s.integer(0) != 0, s.text(1), s.int32(2)});
+  return out;
+}
+
+std::vector<PlayerRow> SqliteLadders::ladder(int limit) {
+  return playerRows(
+      db_, "SELECT id,name,elo,'' FROM accounts WHERE is_bot=0 ORDER BY elo DESC, id LIMIT ?",
+      std::int32_t{limit});
+}
+
+std::vector<std::pair<std::string, std::int32_t>> SqliteLadders::countryLadder(int limit) {
+  auto s = db_.prepare(
+      "SELECT country, CAST(AVG(elo) AS INTEGER) r FROM accounts WHERE is_bot=0 AND "
+      "country<>'' GROUP BY country ORDER BY r DESC, country LIMIT ?");
+  s.bind(std::int32_t{limit});
+  std::vector<std::pair<std::string, std::int32_t>> out;
+  while (s.step()) out.emplace_back(s.text(0), s.int32(1));
+  return out;
+}
+
+std::vector<PlayerRow> mergeByDistance(std::vector<PlayerRow> up, std::vector<PlayerRow> down,
+                                       std::int32_t at, int limit) {
+  std::vector<PlayerRow> out;
+  std::size_t u = 0, d = 0;
+  auto distance = [at](const PlayerRow& r) {
+    return std::abs(static_cast<std::int64_t>(r.elo) - at);
+  };
+  while (static_cast<int>(out.size()) < limit && (u < up.size() || d < down.size())) {
+    bool takeUp = d >= down.size() || (u < up.size() && distance(up[u]) <= distance(down[d]));
+    out.push_back(takeUp ? std::move(up[u++]) : std::move(down[d++]));
+  }
+  return out;
+}
+
+}  // namespace gameserver

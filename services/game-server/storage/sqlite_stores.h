@@ -1,0 +1,100 @@
+// The SQLite stores, one per entity, each with its tables' schema. A session (see
+// sqlite_storage.cpp) is all of them over one connection.
+#pragma once
+
+#include "services/game-server/storage.h"
+#include "services/game-server/storage/sqlite_db.h"
+
+namespace gameserver {
+
+extern const StoreSchema kProfileSchema;
+extern const StoreSchema kMailCodeSchema;
+extern const StoreSchema kTournamentSchema;
+extern const StoreSchema kLadderSchema;
+extern const StoreSchema kServerStateSchema;
+
+// name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
+// migration of stored names.
+void nameKeyFunction(sqlite3_context* context, int count, sqlite3_value** values);
+
+class SqliteProfiles : public virtual ProfileStore {
+ public:
+  explicit SqliteProfiles(SqliteDb& db) : db_(db) {}
+  std::optional<Profile> profile(std::int32_t id) override;
+  std::optional<std::int32_t> accountByName(std::string_view name) override;
+  std::optional<std::int32_t> accountByMail(std::string_view mail) override;
+  std::int32_t insertProfile(const Profile& profile) override;
+  void updateProfile(const Profile& profile) override;
+  std::int32_t countProfiles(bool bots) override;
+  std::vector<PlayerRow> enemiesNear(std::int32_t exclude, std::int32_t elo, int limit) override;
+  void lowerRatingsAbove(std::int32_t cap) override;
+  std::vector<WorldProgress> worlds(std::int32_t account) override;
+  void putWorld(std::int32_t account, const WorldProgress& world) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteMailCodes : public virtual MailCodeStore {
+ public:
+  explicit SqliteMailCodes(SqliteDb& db) : db_(db) {}
+  void putRecoveryCode(std::string_view code, std::int32_t account, std::int64_t expires) override;
+  std::optional<std::int32_t> takeRecoveryCode(std::string_view code, std::int64_t now) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteTournaments : public virtual TournamentStore {
+ public:
+  explicit SqliteTournaments(SqliteDb& db) : db_(db) {}
+  std::optional<Tournament> latestTournament() override;
+  std::optional<Tournament> tournament(std::int32_t id) override;
+  std::int32_t insertTournament(const Tournament& tournament) override;
+  std::vector<TournamentEntry> entries(std::int32_t tournament) override;
+  std::optional<TournamentEntry> entry(std::int32_t tournament, std::int32_t account) override;
+  void putEntry(const TournamentEntry& entry) override;
+  std::vector<PlayerRow> arenaEnemiesNear(std::int32_t tournament, std::int32_t exclude,
+                                          std::int32_t rating, int limit) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteLadders : public virtual LadderStore {
+ public:
+  explicit SqliteLadders(SqliteDb& db) : db_(db) {}
+  void insertMatch(const MatchRecord& match) override;
+  std::vector<HistoryRow> history(std::int32_t account, int limit) override;
+  std::vector<PlayerRow> ladder(int limit) override;
+  std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteServerState : public virtual ServerStateStore {
+ public:
+  explicit SqliteServerState(SqliteDb& db) : db_(db) {}
+  std::optional<std::string> meta(std::string_view key) override;
+  void putMeta(std::string_view key, std::string_view value) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+// Rows of (id, name, rating, deck) from a query with `args` bound in order.
+template <typename... Args>
+std::vector<PlayerRow> playerRows(SqliteDb& db, const std::string& sql, Args... args) {
+  auto s = db.prepare(sql);
+  (s.bind(args), ...);
+  std::vector<PlayerRow> out;
+  while (s.step()) out.push_back(PlayerRow{s.int32(0), s.text(1), s.int32(2), s.text(3)});
+  return out;
+}
+
+// Two walks of a rating index, upwards and downwards, merged by distance from `at`.
+std::vector<PlayerRow> mergeByDistance(std::vector<PlayerRow> up, std::vector<PlayerRow> down,
+                                       std::int32_t at, int limit);
+
+}  // namespace gameserver
