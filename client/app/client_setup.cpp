@@ -3,11 +3,13 @@
 #include <cstdlib>
 #include <iostream>
 
+#include "client/app/automation_runner.h"
 #include "client/app/headless_runner.h"
 #include "client/app/scene_registry.h"
 #include "client/match/training_launch.h"
 #include "client/server/server_settings.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/render/sdl/window.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
@@ -21,6 +23,16 @@
 
 namespace quorlin {
 
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
+  const auto x = text.find('x');
+  if (x == std::string_view::npos) return std::nullopt;
+  auto w = engine::text::parseInt(text.substr(0, x));
+  auto h = engine::text::parseInt(text.substr(x + 1));
+  auto fits = [](const std::optional<std::int32_t>& v) { return v && *v >= 64 && *v <= 8192; };
+  if (!fits(w) || !fits(h)) return std::nullopt;
+  return std::pair{*w, *h};
+}
+
 std::filesystem::path defaultAssetsDir() {
   if (const char* env = std::getenv("QUORLIN_ASSETS"); env && *env) return env;
   return QUORLIN_ASSETS_DIR;
@@ -28,7 +40,8 @@ std::filesystem::path defaultAssetsDir() {
 
 std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   engine::AppOptions appOptions;
-  appOptions.virtualTime = options.headless;
+  // Automation moves time itself, with or without the window.
+  appOptions.virtualTime = options.headless || options.automation;
   appOptions.seed = options.seed;
   appOptions.dataDir = options.dataDir;
   appOptions.assetsDir = options.assetsDir;
@@ -55,12 +68,16 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   return app;
 }
 
-int runClient(const ClientOptions& options, bool automation) {
+int runClient(const ClientOptions& options) {
   std::unique_ptr<engine::App> app;
   try {
     app = makeClient(options);
   } catch (const engine::LayoutError& e) {
     std::cerr << "quorlin: " << e.what() << '\n';
+    return 1;
+  } catch (const std::filesystem::filesystem_error& e) {
+    std::cerr << "quorlin: cannot use the data directory " << options.dataDir << ": "
+              << e.code().message() << '\n';
     return 1;
   }
   if (options.training) {
@@ -69,15 +86,27 @@ int runClient(const ClientOptions& options, bool automation) {
     app->runFrame();
   }
   int exitCode = 0;
-  if (automation) {
-    serveAutomation(*app, std::cin, std::cout);
-  } else if (options.headless) {
-    runHeadless(*app);
+  if (options.headless) {
+    if (options.automation)
+      serveAutomation(*app, std::cin, std::cout);
+    else
+      runHeadless(*app);
   } else {
-    engine::WindowOptions window;
-    window.screenshot = options.screenshot;
-    window.screenshotAfter = options.screenshotAfter;
-    exitCode = engine::runWindow(*app, window);
+    engine::WindowOptions windowOptions;
+    windowOptions.screenshot = options.screenshot;
+    windowOptions.screenshotAfter = options.screenshotAfter;
+    windowOptions.width = options.windowWidth;
+    windowOptions.height = options.windowHeight;
+    engine::Window window;
+    if (!window.open(*app, windowOptions)) {
+      std::cerr << "quorlin: no display to open the window on (set DISPLAY, or run with "
+                   "--headless)\n";
+      exitCode = 3;
+    } else if (options.automation) {
+      serveAutomationInWindow(*app, window, std::cin, std::cout);
+    } else {
+      exitCode = window.run();
+    }
   }
   app->get<engine::PreferenceStore>().flush();
   return exitCode;

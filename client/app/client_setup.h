@@ -7,6 +7,8 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 
 #include "client/app/build_settings.h"
 #include "engine/core/app.h"
@@ -23,17 +25,26 @@ struct ClientOptions {
   std::optional<std::int32_t> training;
   std::string screenshot;  // window only
   double screenshotAfter = 1.0;
+  int windowWidth = 540, windowHeight = 960;
+  // Commands on standard input (automation_runner.h), with the window or headless.
+  bool automation = false;
 };
+
+// "WIDTHxHEIGHT" as two sizes of 64..8192 pixels; nullopt for anything else.
+std::optional<std::pair<int, int>> parseWindowSize(std::string_view text);
 
 // The assets folder of this build (the source tree's assets/ unless QUORLIN_ASSETS names
 // another).
 std::filesystem::path defaultAssetsDir();
 
 // Makes the App with everything the client needs and opens the first scene. Throws
-// engine::LayoutError when a layout is broken.
+// engine::LayoutError when a layout is broken and std::filesystem::filesystem_error when the
+// data directory cannot be made.
 std::unique_ptr<engine::App> makeClient(const ClientOptions& options);
 
-// Runs the client to its end; returns the process exit code.
-int runClient(const ClientOptions& options, bool automation);
+// Runs the client to its end; returns the process exit code: 0, 1 when it could not start
+// (broken layout, unusable data directory: one line on standard error), 3 when the window
+// found no display, or the window's own code (engine/render/sdl/window.h).
+int runClient(const ClientOptions& options);
 
 }  // namespace quorlin

@@ -4,7 +4,6 @@
 #include <chrono>
 #include <thread>
 
-#include "engine/automation/automation.h"
 #include "engine/core/app.h"
 #include "engine/net/http_client.h"
 
@@ -45,12 +44,6 @@ void advanceFollowingNetwork(engine::App& app, double seconds) {
     last = Clock::now();
     if (!app.jumpToNextWake(end - app.time())) app.step(end - app.time());
   }
-}
-
-void serveAutomation(engine::App& app, std::istream& in, std::ostream& out) {
-  engine::Automation automation(app);
-  automation.setTimeAdvancer([&app](double seconds) { advanceFollowingNetwork(app, seconds); });
-  automation.serve(in, out);
 }
 
 }  // namespace quorlin

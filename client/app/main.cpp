@@ -26,12 +26,11 @@ std::filesystem::path defaultDataDir() {
 int main(int argc, char** argv) {
   CLI::App cli{"Quorlin, the collectible card battle game"};
   quorlin::ClientOptions options;
-  bool automation = false;
   std::string dataDir, assetsDir, config, server, logLevel = "info";
   std::optional<std::uint64_t> seed;
   cli.add_flag("--headless", options.headless, "Run without a window");
-  cli.add_flag("--automation", automation,
-               "Read JSON commands on standard input, one answer per line (with --headless)");
+  cli.add_flag("--automation", options.automation,
+               "Read JSON commands on standard input, one answer per line");
   cli.add_option("--data-dir", dataDir, "Where the profile and other files are kept");
   cli.add_option("--assets", assetsDir, "The assets folder (layouts, CardList.xml, i18n)");
   cli.add_option("--config", config, "A client settings file read over config/client.toml");
@@ -45,14 +44,21 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the window to this file");
   cli.add_option("--after", options.screenshotAfter, "Seconds before the screenshot is taken")
       ->default_val(1.0);
+  std::string windowSize;
+  cli.add_option("--window-size", windowSize, "The window's size in pixels, WIDTHxHEIGHT")
+      ->default_val("540x960");
   CLI11_PARSE(cli, argc, argv);
 
   if (!engine::log::setLevel(logLevel)) {
     std::cerr << "quorlin: unknown log level \"" << logLevel << "\"\n";
     return 2;
   }
-  if (automation && !options.headless) {
-    std::cerr << "quorlin: --automation needs --headless\n";
+  if (auto size = quorlin::parseWindowSize(windowSize)) {
+    options.windowWidth = size->first;
+    options.windowHeight = size->second;
+  } else {
+    std::cerr << "quorlin: --window-size wants WIDTHxHEIGHT (each 64..8192), not \"" << windowSize
+              << "\"\n";
     return 2;
   }
   options.dataDir = dataDir.empty() ? defaultDataDir() : std::filesystem::path(dataDir);
@@ -74,5 +80,5 @@ int main(int argc, char** argv) {
     }
   if (!server.empty()) options.settings.serverBase = server;
 
-  return quorlin::runClient(options, automation);
+  return quorlin::runClient(options);
 }

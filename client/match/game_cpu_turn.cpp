@@ -88,7 +88,10 @@ engine::Routine GameScript::CPUMakeMove() {
   if (timerTurn) timerTurn->StopTimer();
   SetCardDraggable(false);
   IDMove += 1;
+  // The line every log reader knows names the hand index under "CardID"; the card itself
+  // follows on its own line.
   engine::log::info("Move #{} CardID:{} pos:{}", IDMove, move[0], move[1]);
+  engine::log::info("CPU plays card {} (hand index {}) on slot {}", id, move[0], move[1]);
   if (!matchEnded) SetCPUPlayedCard(id, move[1], false, IDMove);
 }
 

@@ -161,6 +161,7 @@ const std::pair<std::string_view, Automation::Command> Automation::commands_[] =
     {"resume", &Automation::pauseOrResume},
     {"focus", &Automation::focus},
     {"quit", &Automation::quit},
+    {"screenshot", &Automation::screenshot},
     {"click", &Automation::act<click>},
     {"drag", &Automation::act<drag>},
     {"type", &Automation::act<typeText>},
@@ -173,6 +174,18 @@ json Automation::run(const json& command) {
   for (const auto& [name, handler] : commands_)
     if (name == *cmd) return (this->*handler)(command);
   return failure("unknown command \"" + *cmd + "\"");
+}
+
+json Automation::screenshot(const json& command) {
+  const std::string* file = stringField(command, "file");
+  if (!file || file->empty()) return failure("missing \"file\"");
+  auto width = integerField(command, "width", 0, 0, 8192);
+  auto height = integerField(command, "height", 0, 0, 8192);
+  if (!width || !height) return failure("width and height must lie in 0..8192");
+  if (!screenshot_) return failure("this client takes no screenshots");
+  if (auto error = screenshot_(*file, static_cast<int>(*width), static_cast<int>(*height)))
+    return failure(*error);
+  return {{"ok", true}, {"file", *file}};
 }
 
 json Automation::tick(const json& command) {

@@ -1,6 +1,7 @@
 // The automation interface: one JSON command per line in, one JSON answer per line out.
 // It drives a running client as a player would (click, drag, type, keys, pause), moves time
-// (tick, run, wait-until) and looks at what is on screen (scene, query, tree, prefs). The
+// (tick, run, wait-until) and looks at what is on screen (scene, query, tree, prefs,
+// screenshot). The
 // e2e tests and bots use it; docs/automation.md lists every command.
 //
 // Every answer has "ok": true or false; a failure carries "error" with the reason. A line
@@ -9,8 +10,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include <filesystem>
 #include <functional>
 #include <istream>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -39,6 +42,14 @@ class Automation {
   using FrameRunner = std::function<void(double seconds)>;
   void setTimeAdvancer(FrameRunner advance) { advance_ = std::move(advance); }
 
+  // Writes a PNG of what the client shows to `file` (at `width` x `height` pixels where the
+  // taker can choose, 0 for its own size); returns the reason on failure. The client gives
+  // the window's own picture, or an offscreen drawing without a window. Without a taker the
+  // "screenshot" command answers with an error.
+  using ScreenshotTaker = std::function<std::optional<std::string>(
+      const std::filesystem::path& file, int width, int height)>;
+  void setScreenshotTaker(ScreenshotTaker take) { screenshot_ = std::move(take); }
+
   // The node a command names: a path from the active scene ("Canvas/Panel/Button") or a
   // bare name found anywhere in it.
   static Node* resolve(std::string_view path);
@@ -61,12 +72,14 @@ class Automation {
   nlohmann::json pauseOrResume(const nlohmann::json& command);
   nlohmann::json focus(const nlohmann::json& command);
   nlohmann::json quit(const nlohmann::json& command);
+  nlohmann::json screenshot(const nlohmann::json& command);
   // click, drag, type and key: `perform` through the app's event system.
   template <ActionResult (*perform)(ui::EventSystem&, const nlohmann::json&)>
   nlohmann::json act(const nlohmann::json& command);
 
   App& app_;
   FrameRunner advance_;
+  ScreenshotTaker screenshot_;
   bool quit_ = false;
 };
 

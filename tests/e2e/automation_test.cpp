@@ -3,6 +3,8 @@
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
+#include <utility>
 
 #include "child_process.h"
 
@@ -84,6 +86,9 @@ TEST_F(AutomationProcess, BadCommandsGetErrorsAndTheClientGoesOn) {
       {R"({"cmd":"click","path":"Nowhere"})", "no node \"Nowhere\""},
       {R"({"cmd":"tick","frames":-1})", "frames out of range"},
       {R"({"cmd":"run","seconds":"soon"})", "command failed"},
+      {R"({"cmd":"screenshot"})", "missing \"file\""},
+      {R"({"cmd":"screenshot","file":"/nonexistent-dir/x.png"})", "cannot write"},
+      {R"({"cmd":"screenshot","file":"x.png","width":100000})", "width and height"},
   };
   for (auto& c : cases) {
     client_.writeLine(c.line);
@@ -97,6 +102,35 @@ TEST_F(AutomationProcess, BadCommandsGetErrorsAndTheClientGoesOn) {
   json wait = ask({{"cmd", "wait-until"}, {"path", "Canvas/Missing"}, {"timeout", 2}});
   EXPECT_EQ(wait["error"], "timed out");
   EXPECT_EQ(ask({{"cmd", "scene"}})["scene"], "Login");
+}
+
+// Width and height of a PNG file from its header; {0, 0} when it is not one.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  unsigned char header[24] = {};
+  in.read(reinterpret_cast<char*>(header), sizeof header);
+  if (!in || header[1] != 'P' || header[2] != 'N' || header[3] != 'G') return {0, 0};
+  auto be32 = [&](int at) {
+    return (header[at] << 24) | (header[at + 1] << 16) | (header[at + 2] << 8) | header[at + 3];
+  };
+  return {be32(16), be32(20)};
+}
+
+TEST_F(AutomationProcess, ScreenshotWritesWhatTheClientShowsAtTheAskedSize) {
+  ASSERT_TRUE(client_.started());
+  std::filesystem::create_directories(dataDir_);
+  struct Case {
+    json size;
+    std::pair<int, int> expected;
+  } cases[] = {{json::object(), {540, 960}}, {{{"width", 1000}, {"height", 600}}, {1000, 600}}};
+  for (auto& c : cases) {
+    const auto file = dataDir_ / ("shot" + std::to_string(c.expected.first) + ".png");
+    json command = {{"cmd", "screenshot"}, {"file", file.string()}};
+    command.update(c.size);
+    json answer = ask(command);
+    EXPECT_EQ(answer["ok"], true) << answer;
+    EXPECT_EQ(pngSize(file), c.expected) << file;
+  }
 }
 
 }  // namespace

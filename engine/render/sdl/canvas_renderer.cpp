@@ -227,6 +227,8 @@ SDL_Rect CanvasRenderer::damageSinceLastFrame() const {
     if (!sameCommand(i)) {
       damage = unite(damage, bounds(commands_[i], clips_, vertices_));
       damage = unite(damage, bounds(lastCommands_[i], lastClips_, lastVertices_));
+    } else if (lastCommands_[i].unsettled) {
+      damage = unite(damage, bounds(commands_[i], clips_, vertices_));
     }
   for (std::size_t i = common; i < commands_.size(); ++i)
     damage = unite(damage, bounds(commands_[i], clips_, vertices_));
@@ -245,9 +247,14 @@ void CanvasRenderer::execute(const SDL_Rect& area, bool full) {
   SDL_RenderFillRect(renderer_, &canvas);
   int clip = -1;
   for (std::size_t i = 0; i < commands_.size(); ++i) {
-    const Command& c = commands_[i];
+    Command& c = commands_[i];
+    const bool same = !full && i < lastCommands_.size() && sameCommand(i);
     const SDL_Rect box = intersect(bounds(c, clips_, vertices_), area);
-    if (SDL_RectEmpty(&box)) continue;
+    if (SDL_RectEmpty(&box)) {
+      // Not drawn this frame: the pixels are last frame's.
+      c.unsettled = same && lastCommands_[i].unsettled;
+      continue;
+    }
     if (c.clip != clip) {
       clip = c.clip;
       const SDL_Rect r = intersect(clips_[clip], area);
@@ -258,8 +265,10 @@ void CanvasRenderer::execute(const SDL_Rect& area, bool full) {
       // What moves or fades this frame is not baked (a tween would bake every frame).
       const int w = static_cast<int>(std::lround(c.dst.w)),
                 h = static_cast<int>(std::lround(c.dst.h));
-      const bool still = full || (i < lastCommands_.size() && sameCommand(i));
+      const bool still = full || same;
+      c.unsettled = !still;
       if (SDL_Texture* baked = baked_.find(*c.sprite, c.src, w, h, c.colour, still)) {
+        c.unsettled = false;
         SDL_SetTextureBlendMode(baked, c.blend);
         const SDL_Rect dst{static_cast<int>(std::lround(c.dst.x)),
                            static_cast<int>(std::lround(c.dst.y)), w, h};
@@ -344,11 +353,16 @@ void CanvasRenderer::quad(SDL_Texture* texture, const Sprite* sprite, const Node
     c.src = {static_cast<int>(std::lround(u0)), static_cast<int>(std::lround(v0)),
              std::max(1, static_cast<int>(std::lround(u1 - u0))),
              std::max(1, static_cast<int>(std::lround(v1 - v0)))};
-    c.dst = {tl.x, tl.y, tr.x - tl.x, bl.y - tl.y};
-    if (std::abs(c.dst.w - c.src.w) < 0.5f && std::abs(c.dst.h - c.src.h) < 0.5f) {
+    if (std::abs((tr.x - tl.x) - c.src.w) < 0.5f && std::abs((bl.y - tl.y) - c.src.h) < 0.5f) {
       // Shown at its own size (texts): whole pixels, so software renderers copy without
       // scaling, and the picture stays sharp.
       c.dst = {std::round(tl.x), std::round(tl.y), float(c.src.w), float(c.src.h)};
+    } else {
+      // Edges on whole pixels: pieces that meet (the nine slices of a panel, cells side by
+      // side) share the rounded edge, so no seam opens and none overlaps at any scale.
+      const float left = std::round(tl.x), top = std::round(tl.y);
+      c.dst = {left, top, std::round(tr.x) - left, std::round(bl.y) - top};
+      if (c.dst.w <= 0 || c.dst.h <= 0) return;
     }
     commands_.push_back(c);
     return;

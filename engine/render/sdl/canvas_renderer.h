@@ -76,6 +76,9 @@ class CanvasRenderer {
     SDL_Rect src;
     SDL_FRect dst;
     int firstVertex, vertexCount, firstIndex, indexCount;
+    // Drawn the usual way only because it moved or changed that frame (software output):
+    // once it stands still it is drawn again from a baked copy, as a whole frame draws it.
+    bool unsettled = false;
   };
 
   void recordTree(Node& root);

@@ -59,6 +59,15 @@ bool Window::open(App& app, const WindowOptions& options) {
     log::error("Window: no display ({})", SDL_GetError());
     return false;
   }
+  // Without a screen SDL falls back to drivers that draw nowhere: the game would run unseen.
+  const char* driver = SDL_GetCurrentVideoDriver();
+  const char* askedDriver = SDL_getenv("SDL_VIDEODRIVER");
+  if (driver && !(askedDriver && *askedDriver) &&
+      (std::string_view(driver) == "offscreen" || std::string_view(driver) == "dummy")) {
+    log::error("Window: no display (SDL found only its \"{}\" driver; is DISPLAY set?)", driver);
+    close();
+    return false;
+  }
   window_ = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              std::max(1, options.width), std::max(1, options.height),
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
@@ -205,6 +214,15 @@ bool Window::screenshot(const std::filesystem::path& file) {
   // What the window shows is opaque, whatever the read-back says of alpha.
   for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
   return writePng(file, w, h, rgba);
+}
+
+bool Window::drawAndScreenshot(const std::filesystem::path& file) {
+  Node* overlay = overlay_->prepare(*app_);
+  canvas_->invalidate();
+  canvas_->drawFrame(app_->find<SceneManager>(), overlay, true);
+  const bool ok = screenshot(file);
+  present();
+  return ok;
 }
 
 int Window::run() {

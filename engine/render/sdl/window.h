@@ -42,13 +42,17 @@ class Window {
   Window& operator=(const Window&) = delete;
 
   // Opens the window for `app` (which must outlive it). Returns false, with the reason
-  // logged, when SDL has no display or no renderer.
+  // logged, when SDL has no display or no renderer. SDL's stand-in drivers without a screen
+  // ("offscreen", "dummy") count as no display unless SDL_VIDEODRIVER asks for them.
   bool open(App& app, const WindowOptions& options);
   // Runs frames until the app quits. Returns 0, or 1 when a requested screenshot could not
   // be written.
   int run();
   // Writes what the window shows now to a PNG; false (logged) on failure.
   bool screenshot(const std::filesystem::path& file);
+  // Draws the current state whole, writes it to a PNG and shows it (the automation's
+  // "screenshot" between frames); false (logged) on failure.
+  bool drawAndScreenshot(const std::filesystem::path& file);
 
   SDL_Window* sdlWindow() const { return window_; }
   SDL_Renderer* sdlRenderer() const { return renderer_; }

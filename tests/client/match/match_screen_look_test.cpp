@@ -19,9 +19,8 @@ struct Rgb {
 };
 Rgb rgb(std::uint32_t p) { return {int(p >> 24), int((p >> 16) & 255), int((p >> 8) & 255)}; }
 
-TEST(MatchScreenLook, ATrainingMatchShowsOwnersHandsAndScore) {
-  MatchFixture f;
-  GameScript& game = f.openTraining(1);
+// The local side plays its first hand card on the first free slot of a fixed order.
+void playFirstFreeSlots(GameScript& game) {
   game.onLocalTurnStarted = [&game] {
     auto cards = game.playerHandScript->cards();
     for (int p : {5, 1, 9, 3, 7, 2, 4, 6, 8})
@@ -30,6 +29,12 @@ TEST(MatchScreenLook, ATrainingMatchShowsOwnersHandsAndScore) {
         return;
       }
   };
+}
+
+TEST(MatchScreenLook, ATrainingMatchShowsOwnersHandsAndScore) {
+  MatchFixture f;
+  GameScript& game = f.openTraining(1);
+  playFirstFreeSlots(game);
   // Three placements in, between turns.
   ASSERT_TRUE(f.runUntil([&] { return game.IDMove >= 3 && !game.resolving; }));
   f.app.advance(1.5);  // colour fades and effects settle
@@ -62,6 +67,51 @@ TEST(MatchScreenLook, ATrainingMatchShowsOwnersHandsAndScore) {
   Rgb banner = rgb(renderer.canvasPixel(
       game.GameOverPanelSP->find("CenterPanel/Banner")->worldPosition() + engine::Vec2{-300, 0}));
   EXPECT_GT(banner.r + banner.g, 300);  // the yellow banner
+}
+
+int differingPixels(const engine::OffscreenRenderer& a, const engine::OffscreenRenderer& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
+// The window draws only what changed since the last frame. Through a whole training match
+// (cards drawn, dragged, flipped, panels opened and closed, the result screen) at the sizes
+// whose scale is not a whole number, a frame drawn after those partial redraws is the one a
+// whole redraw of the same state gives, pixel for pixel: no seams along the edges of
+// redrawn areas, nothing left over from what moved.
+TEST(MatchScreenLook, APartialRedrawEqualsAWholeRedraw) {
+  for (auto [w, h] : {std::pair{1000, 600}, std::pair{540, 960}}) {
+    MatchFixture f;
+    GameScript& game = f.openTraining(1);
+    playFirstFreeSlots(game);
+    engine::OffscreenRenderer window(w, h);
+    engine::Node* settings = game.canvas->findDeep("PanelSettings");
+    auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        f.app.step(1.0 / 30);
+        window.render(&f.scenes, true);
+      }
+    };
+    auto compare = [&](const char* when) {
+      // Another frame of the same state: what was drawn while it moved is drawn as it stands.
+      window.render(&f.scenes, true);
+      // The window's own whole redraw (its first frame, or after an uncover).
+      engine::OffscreenRenderer whole(w, h);
+      whole.render(&f.scenes, true);
+      EXPECT_EQ(differingPixels(window, whole), 0) << w << "x" << h << ", " << when;
+    };
+    while (game.IDMove < 2) frames(15);
+    compare("after two placements");
+    settings->setActive(true);
+    frames(3);
+    settings->setActive(false);
+    compare("after the settings panel closed");
+    while (!game.GameOverPanelSP->activeSelf()) frames(30);
+    frames(45);
+    compare("on the result screen");
+  }
 }
 
 TEST(MatchScreenLook, TheTutorialOpensWithItsFirstPanel) {

@@ -43,6 +43,13 @@ bool near(std::uint32_t a, std::uint32_t b, int tolerance = 3) {
 
 std::string hex(std::uint32_t v) { return fmt::format("{:08x}", v); }
 
+int differingPixels(const OffscreenRenderer& a, const OffscreenRenderer& b) {
+  int differing = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) differing += a.pixel(x, y) != b.pixel(x, y);
+  return differing;
+}
+
 struct CanvasRendererTest : ::testing::Test {
   testing::UiFixture fx;
   OffscreenRenderer out{540, 960};
@@ -198,12 +205,9 @@ TEST_F(CanvasRendererTest, IncrementalFramesMatchWholeFrames) {
   }
   // Rendered three times, so that it draws baked sprites as the incremental frames do.
   for (int i = 0; i < 3; ++i) whole.render(&fx.f.scenes);
-  int differing = 0;
-  for (int y = 0; y < 960; ++y)
-    for (int x = 0; x < 540; ++x) differing += !near(out.pixel(x, y), whole.pixel(x, y), 8);
-  // SDL's software scaler samples a clipped part of a scaled sprite up to one source pixel
-  // off, so sharp edges inside redrawn areas may move by a pixel; nothing else may differ.
-  EXPECT_LT(differing, 540 * 960 / 100) << "pixels that differ from a whole redraw";
+  // Once things stand still, the picture is the one a whole redraw gives, pixel for pixel.
+  out.render(&fx.f.scenes, true);
+  EXPECT_EQ(differingPixels(out, whole), 0) << "pixels that differ from a whole redraw";
 }
 
 }  // namespace
