@@ -14,6 +14,10 @@ std::string statsText(const std::array<std::int32_t, 4>& s) {
 
 std::string describe(const Event& e) {
   switch (e.kind) {
+    case EventKind::turnStarted:
+      return "turn of " + sideName(e.owner);
+    case EventKind::drawn:
+      return "drawn " + n(e.cardId) + " by " + sideName(e.owner);
     case EventKind::placed:
       return "placed " + n(e.cardId) + " on " + n(e.slot) + " by " + sideName(e.owner);
     case EventKind::zone:

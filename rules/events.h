@@ -13,6 +13,8 @@
 namespace quorlin::rules {
 
 enum class EventKind : std::uint8_t {
+  turnStarted,    // owner: the side whose turn starts (its draw and the effects follow)
+  drawn,          // owner: the side that drew the card `cardId` into its hand
   placed,         // slot: the card `cardId` of `owner` lands there
   zone,           // slot: the placed card on a zone (`zone`); stats: its sides after
   life,           // slot: a heal (+amount) or curse (-amount) cast from `from`; before -> after

@@ -1,5 +1,7 @@
 #include "rules/match.h"
 
+#include <algorithm>
+
 namespace quorlin::rules {
 
 std::int32_t uniform(std::mt19937_64& random, std::int32_t min, std::int32_t max) {
@@ -163,21 +165,40 @@ bool lastCardEnds(const MatchState& state, Side side) {
          state.hand(Side::player).empty();
 }
 
-void firstDraw(MatchState& state, std::mt19937_64& random) {
+namespace {
+void drawInto(MatchState& state, Side side, std::optional<Card> card, Events& out) {
+  if (!card) return;
+  out.push_back({.kind = EventKind::drawn, .owner = side, .cardId = card->id});
+  state.hand(side).push_back(std::move(*card));
+}
+}  // namespace
+
+Events firstDraw(MatchState& state, std::mt19937_64& random) {
+  Events out;
   state.phase = Phase::firstDraw;
   for (Side side : {Side::player, Side::enemy}) {
     if (side == Side::enemy && !state.singlePlayer) break;
-    for (int i = 0; i < 2; ++i)
-      if (auto card = drawCard(state.pile(side), random)) state.hand(side).push_back(*card);
+    for (int i = 0; i < 2; ++i) drawInto(state, side, drawCard(state.pile(side), random), out);
   }
+  return out;
 }
 
 Events startTurn(MatchState& state, std::mt19937_64& random) {
   state.phase = Phase::turn;
+  Events out{{.kind = EventKind::turnStarted, .owner = state.turn}};
   if (!state.pile(state.turn).empty())
-    if (auto card = drawCard(state.pile(state.turn), random))
-      state.hand(state.turn).push_back(std::move(*card));
-  return turnStart(state.board);
+    drawInto(state, state.turn, drawCard(state.pile(state.turn), random), out);
+  Events effects = turnStart(state.board);
+  out.insert(out.end(), effects.begin(), effects.end());
+  return out;
+}
+
+Events drawKnown(MatchState& state, Side side, std::int32_t cardId) {
+  Events out;
+  Pile& pile = state.pile(side);
+  if (std::any_of(pile.begin(), pile.end(), [&](auto& c) { return c && c->id == cardId; }))
+    drawInto(state, side, drawCard(pile, cardId), out);
+  return out;
 }
 
 Events play(MatchState& state, std::size_t handIndex, std::int32_t slot) {

@@ -91,9 +91,12 @@ bool lastCardEnds(const MatchState& state, Side side);
 // --- Whole matches, as the match screen runs them --------------------------------------
 
 // The first draw: two cards for the player, then (against the CPU) two for the enemy.
-void firstDraw(MatchState& state, std::mt19937_64& random);
+Events firstDraw(MatchState& state, std::mt19937_64& random);
 // A turn starts for `state.turn`: its draw (while its pile lasts), then the turn-start effects.
 Events startTurn(MatchState& state, std::mt19937_64& random);
+// Takes the card `cardId` out of the side's pile into its hand (a draw whose card is known, as
+// in a replay); nothing when the pile holds no such card.
+Events drawKnown(MatchState& state, Side side, std::int32_t cardId);
 // The side to play places its hand card `handIndex` on `slot` (the last-card flag worked out
 // as the match screen does); the turn passes unless the match is over. An index that names no
 // card or a taken slot changes nothing and gives no event.

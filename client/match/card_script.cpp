@@ -48,6 +48,12 @@ const char* rarityWord(std::int32_t rarity) {
 
 }  // namespace
 
+void readyForMatch(Card& card) {
+  if (card.id >= kFoilOffset && !XmlReaderScript::isTreasureGoblinCard(card.id))
+    applyFoilEffectiveValues(card);
+  rules::readyForPlay(card);
+}
+
 void CardScript::describe(nlohmann::json& out) const {
   out["id"] = card.id;
   out["name"] = card.name;
@@ -121,13 +127,12 @@ void CardScript::setCard(Card input) {
   showPart("Front/Stars1", card.level > 0);
   showPart("Front/Stars2", card.level > 1);
 
-  if (foil && !XmlReaderScript::isTreasureGoblinCard(card.id)) applyFoilEffectiveValues(card);
+  readyForMatch(card);
 
   refreshFace();
   if (engine::Node* art = node().find("Front/Image"))
     if (auto* image = art->getComponent<engine::ui::Image>()) image->sprite = "art:" + card.image;
 
-  rules::readyForPlay(card);
   for (const char* icon : kSkillIcons) showPart(icon, false);
   for (const Skill& skill : card.skills) {
     const std::string name = upper(skill.name);

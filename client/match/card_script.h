@@ -36,6 +36,10 @@ inline const engine::Color kPlayerColor = engine::Color::rgb(0, 157, 255);
 inline const engine::Color kEnemyColor = engine::Color::rgb(230, 36, 0);
 inline const engine::Color kEmptySlotColor{1, 1, 1, 1};
 
+// A record as it plays in a match (what setCard does to it): a foil's effective values (not
+// for the treasure-goblin family), armour and pierce from its skills.
+void readyForMatch(Card& card);
+
 class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
  public:
   std::string typeName() const override { return "CardScript"; }

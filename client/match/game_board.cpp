@@ -73,8 +73,43 @@ rules::MatchState GameScript::matchSnapshot() const {
   return state;
 }
 
-void GameScript::eventPlayed(const rules::Event& event) {
-  if (onEventPlayed) onEventPlayed(event);
+void GameScript::eventPlayed(rules::Event event) {
+  if (!onEventPlayed) return;
+  const CardScript* card = cardOnSlot(event.slot);
+  const auto side = [](const CardScript& c) {
+    return c.isPlayer ? rules::Side::player : rules::Side::enemy;
+  };
+  switch (event.kind) {
+    case rules::EventKind::placed:
+    case rules::EventKind::capture:
+      if (!card) return;
+      event.owner = side(*card);
+      if (event.kind == rules::EventKind::placed) event.cardId = card->card.id;
+      break;
+    case rules::EventKind::zone:
+    case rules::EventKind::growth:
+    case rules::EventKind::weakness:
+      if (!card) return;
+      event.stats = card->card.stats;
+      break;
+    case rules::EventKind::life:
+    case rules::EventKind::lifeCountdown:
+      if (!card) return;
+      event.after = card->card.life;
+      break;
+    case rules::EventKind::removed:
+      if (card) return;  // still on the board: not shown as gone
+      break;
+    case rules::EventKind::matchEnd: {
+      rules::Board shown = boardSnapshot();
+      event.playerCount = shown.count(rules::Side::player);
+      event.enemyCount = shown.count(rules::Side::enemy);
+      break;
+    }
+    default:
+      break;
+  }
+  onEventPlayed(event);
 }
 
 namespace {

@@ -44,8 +44,12 @@ void GameScript::loadPlayerDeck() {
 void GameScript::drawInto(DeckScript* pile, HandScript* hand) {
   if (!pile || !hand) return;
   if (auto card = pile->drawCard()) {
+    const std::int32_t id = card->id;
     hand->addCard(std::move(*card));
     playMatchSound("card_draw");
+    eventPlayed({.kind = rules::EventKind::drawn,
+                 .owner = hand == playerHandScript ? rules::Side::player : rules::Side::enemy,
+                 .cardId = id});
   }
 }
 
@@ -99,7 +103,13 @@ void GameScript::vibrateIfOn() {
   if (auto* vibration = engine::app().find<engine::Vibration>()) vibration->vibrate();
 }
 
+void GameScript::turnStarted() {
+  eventPlayed({.kind = rules::EventKind::turnStarted,
+               .owner = isLocalTurn() ? rules::Side::player : rules::Side::enemy});
+}
+
 void GameScript::playerPhase() {
+  turnStarted();
   if (timerTurn) timerTurn->StartTimer(turnSeconds());
   if (HourglassImage)
     if (auto* animation = HourglassImage->getComponent<engine::ui::Animation>()) animation->play();

@@ -270,7 +270,10 @@ class GameScript : public engine::Behaviour {
   engine::Routine recount();
   void checkSide(std::int32_t position, int test);
   void playPlacementEvents(std::int32_t position);
-  void eventPlayed(const rules::Event& event);
+  // Hands an event the views have just shown to onEventPlayed, with what the views show in
+  // place of the core's values (owner, sides, life, counts), so a follower sees the screen.
+  void eventPlayed(rules::Event event);
+  void turnStarted();
   void findReferences();
   void wireControls();
   void setTimerTextColor(bool localTurn);

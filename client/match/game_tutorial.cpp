@@ -71,6 +71,7 @@ void GameScript::tutorialCPUDraw() {
 }
 
 void GameScript::tutorialPhase() {
+  turnStarted();
   const bool local = isLocalTurn();
   if (local) {
     vibrateIfOn();

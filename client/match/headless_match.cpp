@@ -81,6 +81,7 @@ MatchOutcome MatchHost::play(std::string_view localDeck, std::string_view cpuDec
   scenes.loadNow("Game");
   GameScript& game = *GameScript::instance();
   game.onLocalTurnStarted = [this, &game, local] { startLocalTurn(game, local); };
+  if (onOpened) onOpened(game);
   const double start = app_->time();
   runUntil([&] { return game.iWin >= 0; }, maxSeconds);
   MatchOutcome outcome;

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +48,8 @@ class MatchHost {
   MatchHost& operator=(const MatchHost&) = delete;
 
   engine::App& app() { return *app_; }
+  // Called with the match screen of every match play() opens, before it starts.
+  std::function<void(GameScript&)> onOpened;
 
   // Plays a training match of `localDeck` (the player's "Deck0") against `cpuDeck` to its
   // end; `maxSeconds` of virtual time at most.

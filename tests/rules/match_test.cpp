@@ -31,9 +31,9 @@ Events playOut(std::uint64_t seed) {
   state.piles = {deck(), deck()};
   state.board.zones = {1, 2, 6, 9};
   state.turn = state.starting = uniform(random, 0, 2) ? Side::player : Side::enemy;
-  firstDraw(state, random);
   Events all;
   auto add = [&](Events events) { all.insert(all.end(), events.begin(), events.end()); };
+  add(firstDraw(state, random));
   while (!state.isGameOver) {
     add(startTurn(state, random));
     if (state.hand(state.turn).empty()) {

@@ -1,0 +1,74 @@
+// quorlin-sim replay --matches N --seed S: plays N training matches on the match screen in
+// virtual time (every training deck against every other in turn, the local side by the
+// mirror chooser or at random in turn), records every event the screen showed and replays
+// each recording through the rules core. Prints one JSON line: matches, agreeing, events,
+// seconds and the first disagreement (empty when none); exit status 1 when any disagrees.
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <iostream>
+
+#include "client/cpu/ai2.h"
+#include "client/match/game_mode_script.h"
+#include "client/match/match_replay.h"
+#include "engine/core/log.h"
+#include "tools/sim/sim_command.h"
+
+namespace quorlin::sim {
+namespace {
+
+struct ReplayOptions {
+  int matches = 10000;
+  std::uint64_t seed = 1;
+};
+
+void runReplay(const ReplayOptions& o, SimContext& context) {
+  if (!loadCatalogue(context)) {
+    context.exitCode = 2;
+    return;
+  }
+  engine::log::setLevel(engine::log::Level::off);
+  AI2::shared().traceScores = false;
+  MatchHost host(context.catalogueFile.parent_path(), o.seed);
+  int agreeing = 0;
+  std::size_t events = 0;
+  std::string first;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < o.matches; ++i) {
+    const LocalPlayer local = i % 3 == 2 ? LocalPlayer::random : LocalPlayer::mirror;
+    RecordedMatch m = recordMatch(host, kTrainingDecks[i % 4], kTrainingDecks[(i / 4) % 4], local);
+    events += m.events.size();
+    std::string d = m.finished ? disagreementWithCore(m) : "the match did not end";
+    if (d.empty()) {
+      ++agreeing;
+    } else if (first.empty()) {
+      first = "match " + std::to_string(i) + ": " + d;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  nlohmann::ordered_json line{{"matches", o.matches},
+                              {"agreeing", agreeing},
+                              {"events", events},
+                              {"seconds", seconds},
+                              {"first_disagreement", first}};
+  std::cout << line.dump() << "\n";
+  if (agreeing != o.matches) context.exitCode = 1;
+}
+
+void setupReplayCommand(CLI::App& tool, SimContext& context) {
+  auto* command = tool.add_subcommand(
+      "replay", "Record matches on the match screen and replay them through the rules core");
+  auto options = std::make_shared<ReplayOptions>();
+  command->add_option("--matches", options->matches, "matches to record and replay")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  command->add_option("--seed", options->seed, "seed of the random source")->capture_default_str();
+  command->callback([&context, options] { runReplay(*options, context); });
+}
+
+}  // namespace
+
+QUORLIN_SIM_COMMAND(setupReplayCommand);
+
+}  // namespace quorlin::sim
