@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "client/assets/game_sprites.h"
 #include "engine/render/sdl/canvas_renderer.h"
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "engine/render/sdl/window.h"
@@ -52,6 +53,7 @@ struct Client {
   }
   engine::App app;
   explicit Client(bool virtualTime) : app(options(virtualTime)) {
+    quorlin::assets::provideGameSprites(app);
     app.provide(std::make_unique<engine::ComponentRegistry>());
     auto& layouts = app.provide(std::make_unique<engine::LayoutLibrary>("/nonexistent"));
     auto& scenes = app.provide(std::make_unique<engine::SceneManager>());
@@ -65,6 +67,7 @@ void BM_PaintWholeSpriteSet(benchmark::State& state) {
   std::size_t count = 0;
   for (auto _ : state) {
     engine::SpritePainter painter;
+    quorlin::assets::addGameSprites(painter);
     painter.paintAll();
     count = painter.cachedCount();
   }
@@ -74,6 +77,7 @@ BENCHMARK(BM_PaintWholeSpriteSet)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_CachedSpriteLookup(benchmark::State& state) {
   engine::SpritePainter painter;
+  quorlin::assets::addGameSprites(painter);
   painter.paintAll();
   for (auto _ : state) benchmark::DoNotOptimize(&painter.sprite("border_epic_gold"));
 }

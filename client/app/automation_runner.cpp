@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "client/app/headless_runner.h"
+#include "client/assets/game_sprites.h"
 #include "engine/automation/automation.h"
 #include "engine/core/app.h"
 #include "engine/render/sdl/offscreen_renderer.h"
@@ -22,7 +23,7 @@ constexpr int kDefaultShotWidth = 540, kDefaultShotHeight = 960;
 std::optional<std::string> drawOffscreen(engine::App& app, const std::filesystem::path& file,
                                          int width, int height) {
   engine::SpritePainter* painter = app.find<engine::SpritePainter>();
-  if (!painter) painter = &app.provide(std::make_unique<engine::SpritePainter>());
+  if (!painter) painter = &assets::provideGameSprites(app);
   engine::OffscreenRenderer renderer(width > 0 ? width : kDefaultShotWidth,
                                      height > 0 ? height : kDefaultShotHeight, painter);
   renderer.render(app.find<engine::SceneManager>());

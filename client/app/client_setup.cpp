@@ -5,6 +5,7 @@
 
 #include "client/app/automation_runner.h"
 #include "client/app/headless_runner.h"
+#include "client/assets/game_sprites.h"
 #include "client/app/scene_registry.h"
 #include "client/match/training_launch.h"
 #include "client/server/server_settings.h"
@@ -56,6 +57,7 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
                                                         options.settings.requestSecret));
 
+  assets::provideGameSprites(*app);
   app->provide(std::make_unique<engine::ComponentRegistry>());
   auto& layouts =
       app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));

@@ -1,10 +1,9 @@
-// Interface pieces that layouts share: "white" (a plain white square, tinted by the image
-// colour), "circle", "ring", "glow", "shadow", "sparkle", the nine-slice panels "panel"
-// (light, tintable) and "panel_dark" (night glass with a gold rim), the glossy nine-slice
-// buttons "button" (tintable) and "button_green", "button_blue", "button_red", "button_yellow",
-// "button_purple", the bar pieces "bar_bg" and "bar_fill", the board pieces "slot" (tinted to
-// the owner's colour), "board_border" (tinted by the background's colour), "zone_fire" and
-// "zone_water", and the marks "check", "lock", "hourglass".
+// Interface pieces that layouts share and the engine's own overlays draw with: "white" (a
+// plain white square, tinted by the image colour), "circle", "ring", "glow", "shadow",
+// "sparkle", the nine-slice panels "panel" (light, tintable) and "panel_dark" (night glass with
+// a gold rim), the glossy nine-slice buttons "button" (tintable) and "button_green",
+// "button_blue", "button_red", "button_yellow", "button_purple", the bar pieces "bar_bg" and
+// "bar_fill", and the marks "check", "lock", "hourglass".
 #include <cmath>
 
 #include "engine/render/paint_kit.h"
@@ -107,58 +106,6 @@ void paintBar(cairo_t* cr, int w, int h, bool fill) {
   }
 }
 
-void paintSlot(cairo_t* cr, int w, int h) {
-  roundedRect(cr, 3, 3, w - 6, h - 6, w * 0.1);
-  verticalGradient(cr, 0, h, Rgb::hex("f4f6fa"), Rgb::hex("c9d0dc"), 0.85);
-  cairo_fill_preserve(cr);
-  setColor(cr, Rgb::hex("ffffff"));
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  roundedRect(cr, w * 0.12, h * 0.12, w * 0.76, h * 0.76, w * 0.06);
-  setColor(cr, Rgb::hex("000000"), 0.12);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-}
-
-void paintBoardBorder(cairo_t* cr, int w, int h) {
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
-  roundedRect(cr, 2, 2, w - 4, h - 4, 40);
-  roundedRect(cr, 28, 28, w - 56, h - 56, 22);
-  verticalGradient(cr, 0, h, Rgb::hex("ffffff"), Rgb::hex("a8a8a8"));
-  cairo_fill(cr);
-  cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
-  roundedRect(cr, 28, 28, w - 56, h - 56, 22);
-  cairo_set_source_rgba(cr, 0.02, 0.02, 0.06, 0.55);
-  cairo_fill_preserve(cr);
-  setColor(cr, Rgb::hex("000000"), 0.5);
-  cairo_set_line_width(cr, 3);
-  cairo_stroke(cr);
-  roundedRect(cr, 8, 8, w - 16, h - 16, 34);
-  setColor(cr, Rgb::hex("ffffff"), 0.7);
-  cairo_set_line_width(cr, 2);
-  cairo_stroke(cr);
-}
-
-void paintZone(cairo_t* cr, int w, int h, Rgb colour, bool fire) {
-  radialGradient(cr, w / 2.0, h / 2.0, w / 2.0, colour.lighter(0.3), colour, 0.55, 0);
-  cairo_paint(cr);
-  cairo_save(cr);
-  cairo_translate(cr, w / 2.0, h / 2.0);
-  for (int i = 0; i < 6; ++i) {
-    cairo_rotate(cr, M_PI / 3);
-    cairo_move_to(cr, 0, -w * 0.18);
-    if (fire)
-      cairo_curve_to(cr, w * 0.08, -w * 0.3, -w * 0.05, -w * 0.38, w * 0.02, -w * 0.46);
-    else
-      cairo_curve_to(cr, w * 0.12, -w * 0.28, w * 0.12, -w * 0.38, 0, -w * 0.44);
-  }
-  setColor(cr, colour.lighter(0.6), 0.8);
-  cairo_set_line_width(cr, w * 0.035);
-  cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
-  cairo_stroke(cr);
-  cairo_restore(cr);
-}
-
 void paintCheck(cairo_t* cr, int w, int h) {
   cairo_arc(cr, w / 2.0, h / 2.0, w * 0.45, 0, 2 * M_PI);
   radialGradient(cr, w * 0.4, h * 0.35, w * 0.6, Rgb::hex("8dff8a"), Rgb::hex("1f9e2a"));
@@ -242,12 +189,6 @@ void addInterfaceSprites(SpriteCatalogue& catalogue) {
   }
   catalogue["bar_bg"] = {64, 32, [](cairo_t* cr, int w, int h) { paintBar(cr, w, h, false); }, 15};
   catalogue["bar_fill"] = {64, 32, [](cairo_t* cr, int w, int h) { paintBar(cr, w, h, true); }, 15};
-  catalogue["slot"] = {128, 128, paintSlot, 24};
-  catalogue["board_border"] = {256, 256, paintBoardBorder, 64};
-  catalogue["zone_fire"] = {
-      128, 128, [](cairo_t* cr, int w, int h) { paintZone(cr, w, h, Rgb::hex("ff5a1f"), true); }};
-  catalogue["zone_water"] = {
-      128, 128, [](cairo_t* cr, int w, int h) { paintZone(cr, w, h, Rgb::hex("1f9fff"), false); }};
   catalogue["check"] = {64, 64, paintCheck};
   catalogue["lock"] = {64, 64, paintLock};
   catalogue["hourglass"] = {64, 64, paintHourglass};

@@ -1,6 +1,6 @@
 // Drawing helpers shared by the sprite painters: colours from hex, rounded rectangles, stars,
 // gradients, a stable name hash and a small seeded generator so that painted sprites come out
-// the same on every run. Each painter family registers its sprites in a SpriteCatalogue.
+// the same on every run. Each family of sprites adds its recipes to a SpriteCatalogue.
 #pragma once
 
 #include <cairo.h>
@@ -64,23 +64,8 @@ struct SpriteRecipe {
 
 using SpriteCatalogue = std::map<std::string, SpriteRecipe, std::less<>>;
 
-// Each family of sprites adds its recipes (defined in paint_*.cpp).
-void addCardSprites(SpriteCatalogue& catalogue);
-void addIconSprites(SpriteCatalogue& catalogue);
-void addBadgeSprites(SpriteCatalogue& catalogue);
-void addChestSprites(SpriteCatalogue& catalogue);
-void addEmoteSprites(SpriteCatalogue& catalogue);
-void addBackgroundSprites(SpriteCatalogue& catalogue);
+// The engine's own interface pieces (panels, buttons, bars, glow, "white"; paint_interface.cpp).
+// The game adds its sprite families to the painter at start-up (SpritePainter::addSprites).
 void addInterfaceSprites(SpriteCatalogue& catalogue);
-void addMenuIconSprites(SpriteCatalogue& catalogue);
-void addFlagSprites(SpriteCatalogue& catalogue);
-
-// Card art painted from an artwork name (paint_art.cpp); the same name always paints the same
-// picture, and names of one family ("wolf_0", "wolf_1", "wolf_2") share creature and palette.
-void paintCardArt(cairo_t* cr, int width, int height, std::string_view artworkName);
-// The family part of an artwork name: the name less a trailing level number ("wolf_2" -> "wolf").
-std::string_view artworkFamily(std::string_view artworkName);
-// The level part of an artwork name (0 when it has none).
-int artworkLevel(std::string_view artworkName);
 
 }  // namespace engine::paint

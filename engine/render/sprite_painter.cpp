@@ -5,7 +5,6 @@
 #include <atomic>
 
 #include "engine/core/log.h"
-#include "engine/render/paint_kit.h"
 
 namespace engine {
 
@@ -90,22 +89,7 @@ std::uint32_t Sprite::pixel(int x, int y) const {
          p[3];
 }
 
-struct SpritePainter::Catalogue {
-  paint::SpriteCatalogue recipes;
-};
-
-SpritePainter::SpritePainter() : catalogue_(std::make_unique<Catalogue>()) {
-  auto& r = catalogue_->recipes;
-  paint::addCardSprites(r);
-  paint::addIconSprites(r);
-  paint::addBadgeSprites(r);
-  paint::addChestSprites(r);
-  paint::addEmoteSprites(r);
-  paint::addBackgroundSprites(r);
-  paint::addInterfaceSprites(r);
-  paint::addMenuIconSprites(r);
-  paint::addFlagSprites(r);
-}
+SpritePainter::SpritePainter() { paint::addInterfaceSprites(recipes_); }
 
 SpritePainter::~SpritePainter() = default;
 
@@ -122,23 +106,20 @@ const Sprite* SpritePainter::cached(std::string_view name) const {
 }
 
 bool SpritePainter::isArtwork(std::string_view name) const {
+  if (!artworkPainter_.draw) return false;
   if (name.starts_with(artPrefix)) return name.size() > artPrefix.size();
-  return artwork_.contains(name) || hasArtworkForm(name);
-}
-
-bool SpritePainter::hasArtworkForm(std::string_view name) {
-  // The catalogue names its artwork "<family slug>_<level>": lower-case letters, digits and
-  // underscores, ending in _0, _1 or _2.
-  if (name.size() < 3 || name[name.size() - 2] != '_') return false;
-  char level = name.back();
-  if (level < '0' || level > '2') return false;
-  for (char c : name.substr(0, name.size() - 2))
-    if (!((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_')) return false;
-  return true;
+  return artwork_.contains(name) ||
+         (artworkPainter_.recognises && artworkPainter_.recognises(name));
 }
 
 bool SpritePainter::knows(std::string_view name) const {
-  return catalogue_->recipes.contains(name) || isArtwork(name);
+  return recipes_.contains(name) || isArtwork(name);
+}
+
+void SpritePainter::addSprites(SpriteFamily family) { family(recipes_); }
+
+void SpritePainter::setArtworkPainter(ArtworkPainter painter) {
+  artworkPainter_ = std::move(painter);
 }
 
 void SpritePainter::registerArtwork(std::string artworkName) {
@@ -147,18 +128,18 @@ void SpritePainter::registerArtwork(std::string artworkName) {
 
 std::vector<std::string> SpritePainter::fixedNames() const {
   std::vector<std::string> names;
-  names.reserve(catalogue_->recipes.size());
-  for (auto& [name, recipe] : catalogue_->recipes) names.push_back(name);
+  names.reserve(recipes_.size());
+  for (auto& [name, recipe] : recipes_) names.push_back(name);
   return names;
 }
 
 void SpritePainter::paintAll() {
-  for (auto& [name, recipe] : catalogue_->recipes) sprite(name);
+  for (auto& [name, recipe] : recipes_) sprite(name);
 }
 
 std::unique_ptr<Sprite> SpritePainter::paint(std::string_view name) const {
   // A fixed name wins over an artwork of the same name, so a catalogue can never repaint a badge.
-  if (auto it = catalogue_->recipes.find(name); it != catalogue_->recipes.end()) {
+  if (auto it = recipes_.find(name); it != recipes_.end()) {
     const paint::SpriteRecipe& recipe = it->second;
     auto sprite = paintWith(name, recipe.width, recipe.height, recipe.draw);
     sprite->slice = recipe.slice;
@@ -166,8 +147,8 @@ std::unique_ptr<Sprite> SpritePainter::paint(std::string_view name) const {
   }
   if (isArtwork(name)) {
     std::string_view art = name.starts_with(artPrefix) ? name.substr(artPrefix.size()) : name;
-    return paintWith(name, artWidth, artHeight,
-                     [art](cairo_t* cr, int w, int h) { paint::paintCardArt(cr, w, h, art); });
+    return paintWith(name, artworkPainter_.width, artworkPainter_.height,
+                     [&](cairo_t* cr, int w, int h) { artworkPainter_.draw(cr, w, h, art); });
   }
   auto sprite = paintWith(name, placeholderSize, placeholderSize, paintPlaceholder);
   sprite->placeholder = true;

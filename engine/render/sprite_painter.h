@@ -1,13 +1,10 @@
-// The sprite painter: every sprite of the game is painted with Cairo from its name, once, and
-// kept. Fixed names (card borders "border_comm".."border_epic_gold", star rows, side-value
-// backgrounds, skill and life icons, badges "star_" + colour, chests, emotes "emote0".."emote7",
-// backgrounds "game_bg_0".."game_bg_2", gold, gem and coin icons, a flag per country code in
-// lower case, menu glyphs "icon_*", interface pieces) come from the painter families of
-// paint_*.cpp; docs/window.md lists them all. Card art is
-// painted from an artwork name: names of the catalogue's artwork form (lower-case letters,
-// digits and underscores ending in "_0", "_1" or "_2", such as "ember_fox_1"), names
-// registered with registerArtwork(), and any name written "art:" + artwork name. Fixed names
-// always win over artwork.
+// The sprite painter: every sprite is painted with Cairo from its name, once, and kept. The
+// engine knows only its own interface pieces (paint_interface.cpp: "white", panels, buttons,
+// bars, glow, marks); the game adds its sprite families at start-up with addSprites() and the
+// painter of its card art with setArtworkPainter(). Card art is painted from an artwork name:
+// names the artwork painter recognises by their form, names registered with
+// registerArtwork(), and any name written "art:" + artwork name. Fixed names always win over
+// artwork.
 //
 // An unknown name paints a visible placeholder (magenta and black checks with a cross), logs
 // one warning per name and never fails. Pixels are straight (not premultiplied) RGBA, 8 bits
@@ -16,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +22,7 @@
 #include <vector>
 
 #include "engine/core/app.h"
+#include "engine/render/paint_kit.h"
 
 namespace engine {
 
@@ -58,6 +57,20 @@ class SpritePainter : public Service {
   // True for fixed names and registered or "art:" artwork names.
   bool knows(std::string_view name) const;
 
+  // Adds a family of fixed sprites, before any is painted; a recipe replaces an earlier one
+  // of the same name.
+  using SpriteFamily = void (*)(paint::SpriteCatalogue& catalogue);
+  void addSprites(SpriteFamily family);
+
+  // How card art is painted; without one, no name is artwork.
+  struct ArtworkPainter {
+    int width = 0;
+    int height = 0;
+    // Names painted as card art without being registered (the catalogue's artwork form).
+    std::function<bool(std::string_view name)> recognises;
+    std::function<void(cairo_t* cr, int width, int height, std::string_view artworkName)> draw;
+  };
+  void setArtworkPainter(ArtworkPainter painter);
   // Lets `artworkName` (a card's image name) be painted as card art.
   void registerArtwork(std::string artworkName);
 
@@ -67,17 +80,12 @@ class SpritePainter : public Service {
   void paintAll();
   std::size_t cachedCount() const { return cache_.size(); }
 
-  // Pixel size at which card art is painted.
-  static constexpr int artWidth = 256;
-  static constexpr int artHeight = 256;
-
  private:
-  struct Catalogue;
   std::unique_ptr<Sprite> paint(std::string_view name) const;
   bool isArtwork(std::string_view name) const;
-  static bool hasArtworkForm(std::string_view name);
 
-  std::unique_ptr<Catalogue> catalogue_;
+  paint::SpriteCatalogue recipes_;
+  ArtworkPainter artworkPainter_;
   std::set<std::string, std::less<>> artwork_;
   std::map<std::string, std::unique_ptr<Sprite>, std::less<>> cache_;
 };

@@ -5,11 +5,13 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "engine/core/app.h"
 #include "engine/render/png_writer.h"
 
 namespace engine {
 
 OffscreenRenderer::OffscreenRenderer(int width, int height, SpritePainter* painter) {
+  if (!painter && App::exists()) painter = App::current().find<SpritePainter>();
   if (!painter) {
     ownPainter_ = std::make_unique<SpritePainter>();
     painter = ownPainter_.get();

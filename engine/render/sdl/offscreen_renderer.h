@@ -17,7 +17,8 @@ namespace engine {
 class OffscreenRenderer {
  public:
   // An image of `width` x `height` pixels; the canvas is letterboxed into it like a window.
-  // `painter` (not owned) paints the sprites; a private one is made when it is null.
+  // `painter` (not owned) paints the sprites; when it is null, the current App's painter
+  // does (the game's sprites), or a private one with the engine's pieces only.
   explicit OffscreenRenderer(int width = 540, int height = 960, SpritePainter* painter = nullptr);
   ~OffscreenRenderer();
   OffscreenRenderer(const OffscreenRenderer&) = delete;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "client/assets/game_sprites.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "client/cpu/ai2.h"
 #include "client/match/game_mode_script.h"
@@ -32,6 +33,7 @@ struct MatchFixture {
   engine::SceneManager& scenes = app.provide(std::make_unique<engine::SceneManager>());
 
   MatchFixture() {
+    assets::provideGameSprites(app);  // for pictures of the screen
     engine::ui::install(app);
     registerMatchComponents(registry);
     if (!XmlReaderScript::isLoaded()) XmlReaderScript::readDBFromFile(kAssets + "/CardList.xml");

@@ -1,212 +1,83 @@
+// The painter's machinery: its own interface pieces, families and card art added by the game,
+// the placeholder for unknown names, the cache and straight pixels.
 #include "engine/render/sprite_painter.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <nlohmann/json.hpp>
-#include <set>
-
 #include "engine/core/log.h"
-#include "engine/core/text.h"
-#include "engine/render/paint_flags.h"
-#include "engine/render/paint_kit.h"
 
 namespace engine {
 namespace {
 
-// Every sprite name the screens ask for by name.
-const char* const gameSpriteNames[] = {
-    "border_comm",
-    "border_rare",
-    "border_epic",
-    "border_comm_gold",
-    "border_rare_gold",
-    "border_epic_gold",
-    "border_stars_comm_1_sep",
-    "border_stars_rare_1_sep",
-    "border_stars_epic_1_sep",
-    "side_value_bg",
-    "skill_grow",
-    "skill_weakness",
-    "skill_pierce",
-    "skill_armor",
-    "skill_fire",
-    "skill_water",
-    "skill_heal",
-    "skill_curse",
-    "hearth",
-    "dead",
-    "star_yellow",
-    "star_blue",
-    "star_pink",
-    "star_black",
-    "star_white",
-    "common_chest",
-    "red_chest",
-    "nefrit_chest",
-    "Spiked_chest",
-    "emote0",
-    "emote1",
-    "emote2",
-    "emote3",
-    "emote4",
-    "emote5",
-    "emote6",
-    "emote7",
-    "game_bg_0",
-    "game_bg_1",
-    "game_bg_2",
-    "icon_gold",
-    "icon_gem",
-    "UNM_ColorIcons_0",
-    "coin_front",
-    "coin_back",
-    // Named by the match screen's code and the achievement list.
-    "arena_rank",
-    "button_blue",
-    "button_red",
-    "white",
-    // Named by the layouts.
-    "glow",
-    "panel",
-    "panel_dark",
-    "slot",
-    "card_back",
-    "button_green",
-    "button_yellow",
-    "button_purple",
-    "sparkle",
-    "bar_fill",
-    "bar_bg",
-    "zone_water",
-    "zone_fire",
-    "ring",
-    "hourglass",
-    "circle",
-    "check",
-    "board_border",
-    "art:card",
+// What the engine paints by itself: the pieces its own overlays and the renderer draw with.
+const char* const interfaceNames[] = {
+    "bar_bg",        "bar_fill",   "button",        "button_blue", "button_green",
+    "button_purple", "button_red", "button_yellow", "check",       "circle",
+    "glow",          "hourglass",  "lock",          "panel",       "panel_dark",
+    "ring",          "shadow",     "sparkle",       "white",
 };
 
-// The country table's codes, in table order.
-const char* const countryCodes =
-    "AF AX AL DZ AS AD AO AI AQ AG AR AM AW AU AT AZ BS BH BD BB BY BE BZ BJ BM BT BO BQ BA BW BV "
-    "BR IO BN BG BF BI KH CM CA CV KY CF TD CL CN CX CC CO KM CG CD CK CR CI HR CU CW CY CZ DK DJ "
-    "DM DO EC EG SV GQ ER EE ET FK FO FJ FI FR GF PF TF GA GM GE DE GH GI GR GL GD GP GU GT GG GN "
-    "GW GY HT HM VA HN HK HU IS IN ID IR IQ IE IM IL IT JM JP JE JO KZ KE KI KP KR KW KG LA LV LB "
-    "LS LR LY LI LT LU MO MK MG MW MY MV ML MT MH MQ MR MU YT MX FM MD MC MN ME MS MA MZ MM NA NR "
-    "NP NL NC NZ NI NE NG NU NF MP NO OM PK PW PS PA PG PY PE PH PN PL PT PR QA RE RO RU RW BL SH "
-    "KN LC MF PM VC WS SM ST SA SN RS SC SL SG SX SK SI SB SO ZA GS SS ES LK SD SR SJ SZ SE CH SY "
-    "TW TJ TZ TH TL TG TK TO TT TN TR TM TC TV UG UA AE GB US UM UY UZ VU VE VN VG VI WF EH YE ZM "
-    "ZW";
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
+void addTestFamily(paint::SpriteCatalogue& catalogue) {
+  catalogue["test_red"] = {8, 4, [](cairo_t* cr, int, int) {
+                             cairo_set_source_rgb(cr, 1, 0, 0);
+                             cairo_paint(cr);
+                           }};
+  catalogue["zz_blue_0"] = {2, 2, [](cairo_t* cr, int, int) {
+                              cairo_set_source_rgb(cr, 0, 0, 1);
+                              cairo_paint(cr);
+                            }};
 }
 
-bool hasOpaquePixels(const Sprite& s) {
-  for (std::size_t i = 3; i < s.rgba.size(); i += 4)
-    if (s.rgba[i] > 0) return true;
-  return false;
+// Green art for names ending in "_0".
+SpritePainter::ArtworkPainter greenArt() {
+  return {16, 12, [](std::string_view name) { return name.ends_with("_0"); },
+          [](cairo_t* cr, int, int, std::string_view) {
+            cairo_set_source_rgb(cr, 0, 1, 0);
+            cairo_paint(cr);
+          }};
 }
 
-TEST(SpritePainter, PaintsEveryGameSpriteFromItsName) {
+TEST(SpritePainter, KnowsOnlyItsInterfacePiecesUntilTheGameAddsItsOwn) {
   SpritePainter painter;
-  for (const char* name : gameSpriteNames) {
+  EXPECT_EQ(painter.fixedNames(),
+            std::vector<std::string>(std::begin(interfaceNames), std::end(interfaceNames)));
+  for (const char* name : {"border_comm", "test_red", "ember_fox_0", "art:card"}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(painter.knows(name));
-    const Sprite& s = painter.sprite(name);
+    EXPECT_FALSE(painter.knows(name));
+    EXPECT_TRUE(painter.sprite(name).placeholder);
+  }
+}
+
+TEST(SpritePainter, PaintsWhatFamiliesAndTheArtworkPainterAdd) {
+  SpritePainter painter;
+  painter.addSprites(addTestFamily);
+  painter.setArtworkPainter(greenArt());
+  painter.registerArtwork("Odd Name");
+  struct Case {
+    const char* name;
+    int width;
+    std::uint32_t middle;
+  } cases[] = {
+      {"test_red", 8, 0xff0000ffu},
+      {"zz_blue_0", 2, 0x0000ffffu},  // a fixed name wins over artwork of its form
+      {"fox_0", 16, 0x00ff00ffu},     // the artwork painter's form
+      {"art:fox_1", 16, 0x00ff00ffu},
+      {"Odd Name", 16, 0x00ff00ffu},  // registered
+      {"white", 4, 0xffffffffu},      // the engine's pieces stay
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_TRUE(painter.knows(c.name));
+    const Sprite& s = painter.sprite(c.name);
     EXPECT_FALSE(s.placeholder);
-    EXPECT_GT(s.width, 0);
-    EXPECT_EQ(s.rgba.size(), static_cast<std::size_t>(s.width) * s.height * 4);
-    EXPECT_TRUE(hasOpaquePixels(s));
+    EXPECT_EQ(s.width, c.width);
+    EXPECT_EQ(s.pixel(s.width / 2, s.height / 2), c.middle);
   }
-}
-
-// Every "sprite" value of a layout, anywhere in its node tree.
-void collectSprites(const nlohmann::json& j, std::set<std::string>& out) {
-  if (j.is_object()) {
-    for (auto& [key, value] : j.items()) {
-      if (key == "sprite" && value.is_string())
-        out.insert(value.get<std::string>());
-      else
-        collectSprites(value, out);
-    }
-  } else if (j.is_array()) {
-    for (const auto& item : j) collectSprites(item, out);
-  }
-}
-
-TEST(SpritePainter, PaintsEverySpriteTheGameLayoutsName) {
-  SpritePainter painter;
-  std::set<std::string> names;
-  namespace fs = std::filesystem;
-  for (const auto& entry :
-       fs::directory_iterator(fs::path(QUORLIN_SOURCE_DIR) / "assets/layouts")) {
-    if (entry.path().extension() != ".json") continue;
-    std::ifstream in(entry.path());
-    collectSprites(nlohmann::json::parse(in), names);
-  }
-  ASSERT_FALSE(names.empty());
-  for (const std::string& name : names) {
+  for (const char* name : {"fox_1", "art:", ""}) {
     SCOPED_TRACE(name);
-    EXPECT_TRUE(painter.knows(name));
-    EXPECT_FALSE(painter.sprite(name).placeholder);
+    EXPECT_FALSE(painter.knows(name));
   }
-}
-
-TEST(SpritePainter, PaintsTheArtworkOfEveryCatalogueCard) {
-  SpritePainter painter;
-  std::ifstream in(QUORLIN_SOURCE_DIR "/assets/CardList.xml");
-  const std::string xml((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  std::set<std::string> images;
-  for (std::size_t at = xml.find("<Image>"); at != std::string::npos;
-       at = xml.find("<Image>", at + 1)) {
-    const std::size_t start = at + 7, end = xml.find("</Image>", start);
-    ASSERT_NE(end, std::string::npos);
-    images.insert(xml.substr(start, end - start));
-  }
-  ASSERT_GT(images.size(), 600u);
-  const std::vector<std::string> fixed = painter.fixedNames();
-  for (const std::string& image : images) {
-    SCOPED_TRACE(image);
-    // The card face asks for "art:" + image; the bare name is card art too, unless a fixed
-    // sprite of the same name would be painted in its place.
-    EXPECT_TRUE(painter.knows("art:" + image));
-    EXPECT_TRUE(painter.knows(image));
-    EXPECT_FALSE(std::binary_search(fixed.begin(), fixed.end(), image));
-  }
-  EXPECT_FALSE(painter.sprite("art:" + *images.begin()).placeholder);
-}
-
-TEST(SpritePainter, EveryFixedSpritePaintsSomething) {
-  SpritePainter painter;
-  for (const std::string& name : painter.fixedNames()) {
-    SCOPED_TRACE(name);
-    const Sprite& s = painter.sprite(name);
-    EXPECT_FALSE(s.placeholder);
-    EXPECT_TRUE(hasOpaquePixels(s));
-    EXPECT_LE(s.slice * 2, std::min(s.width, s.height));
-  }
-}
-
-TEST(SpritePainter, HasAFlagForEveryCountryCodeInLowerCase) {
-  SpritePainter painter;
-  std::vector<std::string> codes = text::split(countryCodes, ' ');
-  ASSERT_EQ(codes.size(), 249u);
-  EXPECT_EQ(paint::flagCodes(), codes);
-  EXPECT_EQ(paint::flagRecipeProblems(), std::vector<std::string>{});
-  for (const std::string& code : codes) {
-    SCOPED_TRACE(code);
-    const Sprite& flag = painter.sprite(lower(code));
-    EXPECT_FALSE(flag.placeholder);
-    // The middle of a flag is never transparent.
-    EXPECT_EQ(flag.pixel(flag.width / 2, flag.height / 2) & 0xff, 255u);
-  }
-  EXPECT_FALSE(painter.knows("IT")) << "flags are named by the code in lower case";
+  EXPECT_EQ(painter.sprite("art:fox_1").height, 12);
 }
 
 TEST(SpritePainter, UnknownNamePaintsAPlaceholderAndLogsOnce) {
@@ -227,12 +98,12 @@ TEST(SpritePainter, UnknownNamePaintsAPlaceholderAndLogsOnce) {
 
 TEST(SpritePainter, CachesWhatItPainted) {
   SpritePainter painter;
-  EXPECT_EQ(painter.cached("hearth"), nullptr);
-  const Sprite& heart = painter.sprite("hearth");
-  EXPECT_EQ(painter.cached("hearth"), &heart);
+  EXPECT_EQ(painter.cached("glow"), nullptr);
+  const Sprite& glow = painter.sprite("glow");
+  EXPECT_EQ(painter.cached("glow"), &glow);
   painter.paintAll();
   EXPECT_EQ(painter.cachedCount(), painter.fixedNames().size());
-  EXPECT_EQ(&painter.sprite("hearth"), &heart);
+  EXPECT_EQ(&painter.sprite("glow"), &glow);
 }
 
 TEST(SpritePainter, PixelsAreStraightRgba) {
@@ -245,60 +116,6 @@ TEST(SpritePainter, PixelsAreStraightRgba) {
   EXPECT_LT(p & 0xff, 255u);
   EXPECT_GE(p >> 24, 0xfcu);
   EXPECT_EQ(painter.sprite("white").pixel(-1, 0), 0u);
-}
-
-TEST(SpritePainter, CardArtIsDeterministicAndDistinctPerFamily) {
-  SpritePainter a, b;
-  const Sprite& fox = a.sprite("ember_fox_0");
-  EXPECT_FALSE(fox.placeholder);
-  EXPECT_EQ(fox.width, SpritePainter::artWidth);
-  EXPECT_EQ(fox.rgba, b.sprite("ember_fox_0").rgba);
-  // "art:" names any artwork; another family gives another picture, and the levels of one
-  // family differ too.
-  EXPECT_EQ(a.sprite("art:ember_fox_0").rgba, fox.rgba);
-  EXPECT_NE(a.sprite("frost_wolf_0").rgba, fox.rgba);
-  EXPECT_NE(a.sprite("ember_fox_2").rgba, fox.rgba);
-}
-
-TEST(SpritePainter, TellsArtworkNamesFromUnknownNames) {
-  SpritePainter painter;
-  struct Case {
-    const char* name;
-    bool artwork;
-  } cases[] = {
-      {"ember_fox_0", true},  {"sky_whale_2", true},  {"ember_fox_3", false},
-      {"Ember_Fox_1", false}, {"ember fox_1", false}, {"_1", false},
-      {"emote9", false},      {"game_bg_1", true},  // a fixed name: painted as its sprite
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(painter.knows(c.name), c.artwork);
-    EXPECT_EQ(painter.sprite(c.name).placeholder, !c.artwork);
-  }
-  EXPECT_EQ(painter.sprite("game_bg_1").width, 270) << "the background, not card art";
-  painter.registerArtwork("Odd Name");
-  EXPECT_TRUE(painter.knows("Odd Name"));
-  EXPECT_EQ(painter.sprite("Odd Name").width, SpritePainter::artWidth);
-}
-
-TEST(SpritePainter, ArtworkNamesSplitIntoFamilyAndLevel) {
-  struct Case {
-    const char* name;
-    const char* family;
-    int level;
-  } cases[] = {
-      {"ember_fox_2", "ember_fox", 2},
-      {"chicken_0", "chicken", 0},
-      {"goblin", "goblin", 0},
-      {"7", "7", 0},
-      {"a-b-1", "a-b", 1},
-      {"", "", 0},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    EXPECT_EQ(paint::artworkFamily(c.name), c.family);
-    EXPECT_EQ(paint::artworkLevel(c.name), c.level);
-  }
 }
 
 }  // namespace

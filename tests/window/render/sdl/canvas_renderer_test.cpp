@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "client/assets/game_sprites.h"
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -193,7 +194,9 @@ TEST_F(CanvasRendererTest, WideOutputsAreLetterboxed) {
 TEST_F(CanvasRendererTest, IncrementalFramesMatchWholeFrames) {
   std::ifstream in(QUORLIN_SOURCE_DIR "/tests/window/layouts/demo.json");
   fx.load(json::parse(in));
-  OffscreenRenderer whole{540, 960};
+  // The demo screen shows the game's sprites: both renderers draw with the App's painter.
+  quorlin::assets::provideGameSprites(fx.f.app);
+  OffscreenRenderer incremental{540, 960}, whole{540, 960};
   Node& card = fx.node("Canvas/CardEpic");
   Node& label = fx.node("Canvas/ButtonPlay/Text");
   for (int frame = 0; frame < 12; ++frame) {
@@ -201,13 +204,13 @@ TEST_F(CanvasRendererTest, IncrementalFramesMatchWholeFrames) {
     card.rect().position.x = frame * 9.f;
     if (frame == 5) label.getComponent<ui::Text>()->text = "GO!";
     if (frame == 8) fx.node("Canvas/Chests/Chest2").setActive(false);
-    out.render(&fx.f.scenes, true);
+    incremental.render(&fx.f.scenes, true);
   }
   // Rendered three times, so that it draws baked sprites as the incremental frames do.
   for (int i = 0; i < 3; ++i) whole.render(&fx.f.scenes);
   // Once things stand still, the picture is the one a whole redraw gives, pixel for pixel.
-  out.render(&fx.f.scenes, true);
-  EXPECT_EQ(differingPixels(out, whole), 0) << "pixels that differ from a whole redraw";
+  incremental.render(&fx.f.scenes, true);
+  EXPECT_EQ(differingPixels(incremental, whole), 0) << "pixels that differ from a whole redraw";
 }
 
 }  // namespace

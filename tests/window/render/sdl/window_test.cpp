@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fstream>
 
+#include "client/assets/game_sprites.h"
 #include "engine/render/sdl/canvas_renderer.h"
 #include "engine/services/audio.h"
 #include "engine/services/preference_store.h"
@@ -45,6 +46,7 @@ TEST_F(WindowTest, DrawsTheDemoScreenAndWritesItsScreenshot) {
   auto& scenes = app.provide(std::make_unique<SceneManager>());
   app.provide(std::make_unique<PreferenceStore>());
   auto& audio = app.provide(std::make_unique<Audio>());
+  quorlin::assets::provideGameSprites(app);
   ui::install(app);
   layouts.addLayout("Demo", demoLayout());
   scenes.loadNow("Demo");

@@ -7,9 +7,11 @@
 #include <cctype>
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -449,4 +451,4 @@ void paintCardArt(cairo_t* cr, int width, int height, std::string_view artworkNa
   paintCreature(cr, width, height, creature, level);
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

@@ -4,9 +4,11 @@
 // moon, a few layers of hills and a vignette, painted at a quarter of the canvas resolution.
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -92,4 +94,4 @@ void addBackgroundSprites(SpriteCatalogue& catalogue) {
     catalogue[s.name] = {270, 480, [&s](cairo_t* cr, int w, int h) { paintScenery(cr, w, h, s); }};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

@@ -2,9 +2,11 @@
 // gold), "nefrit_chest" (jade and gold) and "Spiked_chest" (dark iron with spikes and a glow).
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -128,4 +130,4 @@ void addChestSprites(SpriteCatalogue& catalogue) {
     catalogue[k.name] = {256, 256, [&k](cairo_t* cr, int w, int h) { paintChest(cr, w, h, k); }};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

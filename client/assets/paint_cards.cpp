@@ -4,9 +4,11 @@
 // to be tinted by the image colour) and the card back "card_back".
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -205,4 +207,4 @@ void addCardSprites(SpriteCatalogue& catalogue) {
   catalogue["card_back"] = {320, 320, paintCardBack};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

@@ -3,9 +3,11 @@
 // "arena_rank": two crossed swords over a shield on the same kind of plate.
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -139,4 +141,4 @@ void addBadgeSprites(SpriteCatalogue& catalogue) {
   catalogue["arena_rank"] = {128, 128, paintArenaRank};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

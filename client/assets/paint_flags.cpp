@@ -7,11 +7,14 @@
 #include <string>
 #include <vector>
 
+#include "client/assets/paint_families.h"
+#include "client/assets/paint_flags.h"
 #include "engine/core/text.h"
-#include "engine/render/paint_flags.h"
-#include "engine/render/paint_kit.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
+namespace text = engine::text;
 
 namespace {
 
@@ -695,4 +698,4 @@ void addFlagSprites(SpriteCatalogue& catalogue) {
   }
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

@@ -7,9 +7,11 @@
 // "icon_timer" (clock), "icon_mail", "icon_user", "icon_plus".
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -373,4 +375,4 @@ void addMenuIconSprites(SpriteCatalogue& catalogue) {
                             }};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

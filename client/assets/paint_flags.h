@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-namespace engine::paint {
+namespace quorlin::assets {
 
 // Upper-case codes, in table order.
 std::vector<std::string> flagCodes();
 // "CODE: operation" for each recipe operation the flag painter does not understand.
 std::vector<std::string> flagRecipeProblems();
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

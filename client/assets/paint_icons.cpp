@@ -6,9 +6,11 @@
 // "coin_front" and "coin_back".
 #include <cmath>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -359,4 +361,4 @@ void addIconSprites(SpriteCatalogue& catalogue) {
   catalogue["coin_back"] = {256, 256, paintCoinBack};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets

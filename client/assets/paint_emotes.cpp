@@ -3,9 +3,11 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/paint_kit.h"
+#include "client/assets/paint_families.h"
 
-namespace engine::paint {
+namespace quorlin::assets {
+
+using namespace engine::paint;
 
 namespace {
 
@@ -158,4 +160,4 @@ void addEmoteSprites(SpriteCatalogue& catalogue) {
         128, 128, [i](cairo_t* cr, int w, int h) { paintEmote(cr, w, h, static_cast<Mood>(i)); }};
 }
 
-}  // namespace engine::paint
+}  // namespace quorlin::assets
