@@ -2,6 +2,8 @@
 
 #include <toml++/toml.h>
 
+#include "client/server/build_info.h"
+
 namespace quorlin {
 namespace {
 
@@ -23,14 +25,20 @@ std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
   } catch (const toml::parse_error& e) {
     return file.string() + ": " + std::string(e.description());
   }
-  for (auto [key, field] : {std::pair{"server_base", &settings.serverBase},
-                            std::pair{"request_secret", &settings.requestSecret},
-                            std::pair{"store_page_link", &settings.storePageLink},
-                            std::pair{"community_link", &settings.communityLink},
-                            std::pair{"privacy_link", &settings.privacyLink},
-                            std::pair{"version", &settings.versionText}}) {
+  for (auto [key, field] :
+       {std::pair{"server_base", &settings.serverBase},
+        std::pair{"request_secret", &settings.requestSecret}, std::pair{"store", &settings.store},
+        std::pair{"google_play_link", &settings.googlePlayLink},
+        std::pair{"amazon_link", &settings.amazonLink},
+        std::pair{"samsung_link", &settings.samsungLink},
+        std::pair{"apple_link", &settings.appleLink},
+        std::pair{"community_link", &settings.communityLink},
+        std::pair{"privacy_link", &settings.privacyLink},
+        std::pair{"version", &settings.versionText}}) {
     if (auto error = readString(table, key, *field)) return file.string() + ": " + *error;
   }
+  if (!storeFromName(settings.store))
+    return file.string() + ": store must be google_play, amazon, samsung, apple or empty";
   if (const toml::node* keys = table.get("protected_store_keys")) {
     const toml::array* list = keys->as_array();
     if (!list) return file.string() + ": protected_store_keys must be a list of strings";
@@ -41,6 +49,17 @@ std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
     }
   }
   return std::nullopt;
+}
+
+std::unique_ptr<BuildInfo> makeBuildInfo(const BuildSettings& settings) {
+  auto info = std::make_unique<BuildInfo>();
+  info->versionText = settings.versionText;
+  info->store = storeFromName(settings.store).value_or(Store::none);
+  info->googlePlayLink = settings.googlePlayLink;
+  info->amazonLink = settings.amazonLink;
+  info->samsungLink = settings.samsungLink;
+  info->appleLink = settings.appleLink;
+  return info;
 }
 
 }  // namespace quorlin

@@ -1,10 +1,12 @@
 // Build settings of the client: the game server's base address, the request secret shared
-// with the server, the protected store's keys and the store, community and privacy links.
+// with the server, the protected store's keys, the app store the build is made for with the
+// four store pages, and the community and privacy links.
 // Their defaults live in one shipped file (config/client.toml); a --config file and flags
 // override them. Nothing here is edited in code to change a deployment.
 #pragma once
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,15 +17,23 @@ struct BuildSettings {
   std::string serverBase = "http://127.0.0.1:8080/quorlin_php/";
   std::string requestSecret;
   std::vector<std::string> protectedStoreKeys;
-  std::string storePageLink;
+  // "google_play", "amazon", "samsung", "apple", or "" for a build made for no store.
+  std::string store;
+  std::string googlePlayLink, amazonLink, samsungLink, appleLink;
   std::string communityLink;
   std::string privacyLink;
   std::string versionText = "1";
 };
 
-// Reads `file` over `settings`. Returns an error text when the file cannot be read or a
-// field has the wrong type; fields the file leaves out keep their values.
+// Reads `file` over `settings`. Returns an error text when the file cannot be read, a
+// field has the wrong type or `store` names no known store; fields the file leaves out keep
+// their values.
 std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
                                              BuildSettings& settings);
+
+struct BuildInfo;
+// The App's BuildInfo from the settings (REQUIRES a store name readBuildSettings accepted;
+// anything else counts as no store).
+std::unique_ptr<BuildInfo> makeBuildInfo(const BuildSettings& settings);
 
 }  // namespace quorlin

@@ -8,6 +8,7 @@
 #include "client/assets/game_sprites.h"
 #include "client/app/scene_registry.h"
 #include "client/match/training_launch.h"
+#include "client/server/build_info.h"
 #include "client/server/server_settings.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
@@ -56,14 +57,12 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   prefs.setProtectionKeys(options.settings.protectedStoreKeys);
   app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
                                                         options.settings.requestSecret));
+  app->provide(makeBuildInfo(options.settings));
 
   assets::provideGameSprites(*app);
   app->provide(std::make_unique<engine::ComponentRegistry>());
-  auto& layouts =
-      app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
+  app->provide(std::make_unique<engine::LayoutLibrary>(options.assetsDir / "layouts"));
   app->provide(std::make_unique<engine::Resources>(options.assetsDir));
-  // Until the lobby screen exists, leaving a match returns to the title screen.
-  if (!layouts.has("Lobby")) layouts.addLayout("Lobby", layouts.layout(kFirstScene));
   auto& scenes = app->provide(std::make_unique<engine::SceneManager>());
   registerComponents(*app);
   scenes.loadNow(kFirstScene);

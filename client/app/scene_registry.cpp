@@ -1,7 +1,10 @@
 #include "client/app/scene_registry.h"
 
 #include "client/app/title_menu.h"
+#include "client/login/login_script.h"
 #include "client/match/match_components.h"
+#include "client/server/news_script.h"
+#include "client/shell/shell_components.h"
 #include "engine/core/app.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/ui_components.h"
@@ -13,6 +16,9 @@ void registerComponents(engine::App& app) {
   engine::ui::install(app);
   auto& registry = app.get<engine::ComponentRegistry>();
   registerMatchComponents(registry);
+  registerShellComponents(registry);
+  registry.add<LoginScript>("LoginScript");
+  registry.add<NewsScript>("NewsScript");
   registry.add<TitleMenuScript>("TitleMenuScript");
 }
 

@@ -3,9 +3,12 @@
 #include <string>
 
 #include "client/match/training_launch.h"
+#include "client/server/profile_keys.h"
+#include "client/server/push_registration.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/ui/button.h"
+#include "engine/ui/text.h"
 
 namespace quorlin {
 
@@ -22,6 +25,13 @@ void TitleMenuScript::awake() {
     }
     button->onClick.add([difficulty] { startTraining(difficulty); });
   }
+  if (engine::Node* player = node().root().findDeep("Player"))
+    if (auto* text = player->getComponent<engine::ui::Text>())
+      text->text = profile::read(profile::keys::Id) > 0
+                       ? "Welcome, " + profile::read(profile::keys::Name) + "!"
+                       : std::string();
 }
+
+void TitleMenuScript::start() { server::listenForPushIdentity(*this); }
 
 }  // namespace quorlin

@@ -1,6 +1,6 @@
 #include "client/server/requests.h"
 
-#include "client/server/profile_keys.h"
+#include "client/server/device_identity.h"
 #include "client/server/request_texts.h"
 #include "client/server/server_settings.h"
 
@@ -16,9 +16,10 @@ engine::Routine sendPlain(std::string url, std::string& answer) {
 engine::Routine sendKeyed(KeyedRequest request, KeyedResult& result) {
   result = KeyedResult{};
   if (request.deviceBound) {
-    engine::Pending<std::string> check = engine::http().get(texts::checkDevice());
-    std::string device = co_await check;
-    if (device != profile::read(profile::keys::Id_Dev)) {
+    bool sameDevice = false;
+    engine::Routine check = CheckDevice(sameDevice);
+    co_await check;
+    if (!sameDevice) {
       result.outcome = KeyedResult::Outcome::deviceMismatch;
       if (request.recoverOnDeviceMismatch) serverSettings().recover();
       co_return;

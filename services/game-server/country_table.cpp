@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/country_names.h"
+
 namespace gameserver {
 namespace {
 
@@ -72,7 +74,11 @@ std::optional<CountryTable> CountryTable::parse(std::string_view text, const std
     if (!first || !last || *last < *first || code.size() != 2 || !isLetter(code[0]) ||
         !isLetter(code[1]))
       return bad();
-    table.ranges_.push_back(Range{*first, *last, {upper(code[0]), upper(code[1])}});
+    const std::array<char, 2> upperCode{upper(code[0]), upper(code[1])};
+    // Ranges of codes the game cannot name (reserved codes such as "ZZ" or "EU" in some
+    // lists) are left out: their addresses get no country, like any address outside the file.
+    if (!protocol::isCountryCode(std::string_view(upperCode.data(), 2))) continue;
+    table.ranges_.push_back(Range{*first, *last, upperCode});
   }
   std::sort(table.ranges_.begin(), table.ranges_.end(),
             [](const Range& a, const Range& b) { return a.first < b.first; });

@@ -3,8 +3,9 @@
 // device) from. The table is an operator's file of address ranges, one per line,
 // "first,last,CC" with IPv4 or IPv6 addresses and an ISO 3166-1 two-letter code (the layout
 // of the common free IP-to-country lists); empty lines and lines starting with "#" are
-// skipped. load() refuses a file with a malformed line or overlapping ranges, naming the
-// line; lookup() answers "" for an address outside every range or not an address at all.
+// skipped, and so are ranges whose code is not one of the game's countries
+// (protocol/country_names.h). load() refuses a file with a malformed line or overlapping ranges,
+// naming the line; lookup() answers "" for an address outside every range or not an address at all.
 #pragma once
 
 #include <array>

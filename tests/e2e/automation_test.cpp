@@ -21,7 +21,9 @@ class AutomationProcess : public ::testing::Test {
                   ::testing::UnitTest::GetInstance()->current_test_info()->name())),
         client_(QUORLIN_BINARY_DIR "/client/app/quorlin",
                 {"--headless", "--automation", "--seed", "1", "--data-dir", dataDir_.string(),
-                 "--log-level", "error"}) {}
+                 "--log-level", "error",
+                 // No server listens there: the login screen keeps retrying its version check.
+                 "--server", "http://127.0.0.1:1/quorlin_php/"}) {}
   ~AutomationProcess() override { std::filesystem::remove_all(dataDir_); }
 
   json ask(const json& command) {
@@ -46,17 +48,17 @@ TEST_F(AutomationProcess, AnswersSceneTreeQueryAndPrefs) {
   EXPECT_EQ(tree["tree"]["children"][0]["name"], "Canvas");
 
   json title = ask({{"cmd", "query"}, {"path", "Canvas/Title"}});
-  EXPECT_EQ(ask({{"cmd", "query"}, {"path", "Canvas/Menu/ButtonTutorial/Label"}})["text"],
-            "TUTORIAL");
   EXPECT_EQ(title["text"], "QUORLIN") << title;
   EXPECT_TRUE(title["activeInHierarchy"].get<bool>());
-
-  // The title menu opens a training match, and leaving it comes back to the title menu.
-  EXPECT_EQ(ask({{"cmd", "click"}, {"path", "Menu/ButtonTraining1"}})["ok"], true);
-  ask({{"cmd", "tick"}});
-  EXPECT_EQ(ask({{"cmd", "scene"}})["scene"], "Game");
-  EXPECT_EQ(ask({{"cmd", "prefs"}, {"keys", {"Deck0"}}})["values"]["Deck0"],
-            "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42");
+  ask({{"cmd", "tick"}});  // the screen starts on its first frame
+  EXPECT_EQ(ask({{"cmd", "query"}, {"path", "Canvas/version"}})["text"], "V. 1_44");
+  // The device has its identifier from the first frame on.
+  EXPECT_EQ(
+      ask({{"cmd", "prefs"}, {"keys", {"Id_Dev"}}})["values"]["Id_Dev"].get<std::string>().size(),
+      15u);
+  // Without a server the version check cannot be read: the alert says so.
+  json alert = ask({{"cmd", "wait-until"}, {"path", "PanelAlert/Panel/Title"}, {"timeout", 5}});
+  EXPECT_TRUE(alert["ok"].get<bool>()) << alert;
 
   // "run" moves engine time by exactly what it is told, from where it stands.
   double before = ask({{"cmd", "tick"}, {"frames", 0}})["time"].get<double>();

@@ -15,7 +15,8 @@ const char* const kTable =
     "1.0.0.0,1.0.0.255,au\n"
     "\"81.2.69.0\",\"81.2.69.255\",\"GB\"\r\n"
     "\n"
-    "2001:db8::,2001:db8::ffff,IT\n";
+    "2001:db8::,2001:db8::ffff,IT\n"
+    "9.0.0.0,9.0.0.255,ZZ\n";  // a reserved code: no country for these addresses
 
 TEST(CountryTable, LooksUpAddresses) {
   std::string error;
@@ -27,10 +28,11 @@ TEST(CountryTable, LooksUpAddresses) {
     const char* country;
   };
   const Case cases[] = {
-      {"1.0.0.0", "AU"},      {"1.0.0.255", "AU"},     {"1.0.1.0", ""},
-      {"0.255.255.255", ""},  {"81.2.69.160", "GB"},   {"::ffff:81.2.69.1", "GB"},
-      {"2001:db8::1", "IT"},  {"2001:db8::1:0", ""},   {"", ""},
-      {"not an address", ""}, {"81.2.69.160:443", ""}, {"9.9.9.9", ""},
+      {"1.0.0.0", "AU"},     {"1.0.0.255", "AU"},    {"1.0.1.0", ""},
+      {"0.255.255.255", ""}, {"81.2.69.160", "GB"},  {"::ffff:81.2.69.1", "GB"},
+      {"2001:db8::1", "IT"}, {"2001:db8::1:0", ""},  {"", ""},
+      {"9.0.0.1", ""},       {"not an address", ""}, {"81.2.69.160:443", ""},
+      {"9.9.9.9", ""},
   };
   for (const auto& c : cases) EXPECT_EQ(table->lookup(c.address), c.country) << c.address;
   EXPECT_EQ(CountryTable().lookup("1.0.0.1"), "");
