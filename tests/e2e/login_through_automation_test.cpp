@@ -1,0 +1,198 @@
+// The login screen end to end: real `quorlin --headless --automation` processes against a
+// real `quorlin-server`, registering, logging in again and recovering an account by mail
+// from a second data folder.
+#include <arpa/inet.h>
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <sstream>
+
+#include "child_process.h"
+#include "tests/services/game-server/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quorlin::testing::ChildProcess;
+
+// One GET over loopback with a closed connection; the body of the answer ("" on failure).
+std::string get(unsigned short port, const std::string& path) {
+  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  address.sin_port = htons(port);
+  std::string answer;
+  if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0) {
+    std::string request = "GET " + path + " HTTP/1.1\r\nHost: 127.0.0.1:" + std::to_string(port) +
+                          "\r\nConnection: close\r\n\r\n";
+    if (::send(fd, request.data(), request.size(), 0) == static_cast<ssize_t>(request.size())) {
+      char buffer[4096];
+      for (ssize_t n; (n = ::recv(fd, buffer, sizeof buffer, 0)) > 0;) answer.append(buffer, n);
+    }
+  }
+  ::close(fd);
+  auto body = answer.find("\r\n\r\n");
+  return body == std::string::npos ? "" : answer.substr(body + 4);
+}
+
+class Client {
+ public:
+  Client(const fs::path& dataDir, unsigned short port)
+      : process_(QUORLIN_BINARY_DIR "/client/app/quorlin",
+                 {"--headless", "--automation", "--data-dir", dataDir.string(), "--server",
+                  "http://127.0.0.1:" + std::to_string(port) + "/quorlin_php/", "--log-level",
+                  "error"}) {}
+  json ask(const json& command) {
+    process_.writeLine(command.dump());
+    auto line = process_.readLine(60);
+    if (!line) return json{{"ok", false}, {"error", "no answer"}};
+    return json::parse(*line, nullptr, false);
+  }
+  bool waitFor(const std::string& path, double seconds = 30) {
+    return ask({{"cmd", "wait-until"}, {"path", path}, {"timeout", seconds}}).value("ok", false);
+  }
+  json prefs(std::vector<std::string> keys) {
+    return ask({{"cmd", "prefs"}, {"keys", keys}})["values"];
+  }
+  void type(const std::string& path, const std::string& text) {
+    ask({{"cmd", "type"}, {"path", path}, {"text", text}});
+  }
+  bool click(const std::string& path) {
+    return ask({{"cmd", "click"}, {"path", path}})["ok"] == true;
+  }
+  int quit() {
+    ask({{"cmd", "quit"}});
+    return process_.wait();
+  }
+
+ private:
+  ChildProcess process_;
+};
+
+class LoginThroughAutomation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(gameserver::testing::serverBinary()))
+      GTEST_SKIP() << "quorlin-server is not built";
+    dir_ = fs::temp_directory_path() /
+           ("quorlin-e2e-login-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    port_ = gameserver::testing::unusedPort();
+    const std::string source = QUORLIN_SOURCE_DIR;
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(
+        dir_, port_,
+        std::vector<std::string>{"--content", source + "/config/content", "--card-list",
+                                 source + "/assets/CardList.xml"});
+    ASSERT_TRUE(server_->waitUntilListening());
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+  Client client(const std::string& folder) { return Client(dir_ / folder, port_); }
+  // Registers `name` from a fresh data folder and quits; returns the account number.
+  int registerIn(const std::string& folder, const std::string& name) {
+    Client c = client(folder);
+    EXPECT_TRUE(c.waitFor("ChoosePanel"));
+    c.type("RegisterInput", name);
+    EXPECT_TRUE(c.click("RegisterButton"));
+    EXPECT_TRUE(c.waitFor("Menu/ButtonTraining1"));
+    int id = c.prefs({"Id"})["Id"].get<int>();
+    EXPECT_EQ(c.quit(), 0);
+    return id;
+  }
+  // The code of the last recovery mail in the server's outbox.
+  std::string lastMailCode() {
+    std::string code;
+    std::optional<fs::file_time_type> newest;
+    for (const auto& entry : fs::directory_iterator(dir_ / "data" / "outbox")) {
+      if (newest && entry.last_write_time() < *newest) continue;
+      newest = entry.last_write_time();
+      std::stringstream text;
+      text << std::ifstream(entry.path()).rdbuf();
+      const std::string marker = "Your recovery code is ";
+      auto at = text.str().find(marker);
+      if (at != std::string::npos) code = text.str().substr(at + marker.size(), 10);
+    }
+    return code;
+  }
+  std::string device(const std::string& folder) {
+    return client(folder).prefs({"Id_Dev"})["Id_Dev"].get<std::string>();
+  }
+
+  fs::path dir_;
+  unsigned short port_ = 0;
+  std::unique_ptr<gameserver::testing::ServerProcess> server_;
+};
+
+TEST_F(LoginThroughAutomation, RegisterQuitAndComeBackLoggedIn) {
+  const int id = registerIn("first", "jOHNny");
+  ASSERT_GT(id, 0);
+  Client again = client("first");
+  // The stored account logs in at once: the forms never show.
+  EXPECT_FALSE(
+      again.ask({{"cmd", "query"}, {"path", "ChoosePanel"}}).value("activeInHierarchy", true));
+  ASSERT_TRUE(again.waitFor("Menu/ButtonTraining1"));
+  EXPECT_FALSE(again.ask({{"cmd", "query"}, {"path", "ChoosePanel"}})["ok"].get<bool>());
+  EXPECT_EQ(again.ask({{"cmd", "query"}, {"path", "Player"}})["text"], "Welcome, Johnny!");
+  EXPECT_EQ(again.prefs({"Id", "Name", "Gold"}),
+            (json{{"Id", id}, {"Name", "Johnny"}, {"Gold", 1000}}));
+  // The lobby stand-in still opens the training matches.
+  EXPECT_TRUE(again.click("Menu/ButtonTraining1"));
+  again.ask({{"cmd", "tick"}});
+  EXPECT_EQ(again.ask({{"cmd", "scene"}})["scene"], "Game");
+  EXPECT_EQ(again.quit(), 0);
+}
+
+TEST_F(LoginThroughAutomation, RecoveryByMailMovesTheAccountToASecondFolder) {
+  const int id = registerIn("first", "Marta");
+  ASSERT_GT(id, 0);
+  const std::string firstDevice = device("first");
+  ASSERT_EQ(get(port_, "/quorlin_php/register_mail.php?id=" + std::to_string(id) +
+                           "&mail=marta%40example.com"),
+            "OK");
+
+  Client second = client("second");
+  ASSERT_TRUE(second.waitFor("ChoosePanel"));
+  second.type("MailInput", "Marta@Example.com");
+  ASSERT_TRUE(second.click("MailButton"));
+  ASSERT_TRUE(second.waitFor("PanelAlert/Panel/Title"));
+  EXPECT_EQ(second.ask({{"cmd", "query"}, {"path", "PanelAlert/Panel/Title"}})["text"],
+            "MAIL SENT");
+  EXPECT_TRUE(second.click("PanelAlert/Panel/ButtonOk"));
+  ASSERT_TRUE(second.ask({{"cmd", "wait-until"}, {"path", "PanelAlert"}, {"state", "gone"}})["ok"]);
+  const std::string code = lastMailCode();
+  ASSERT_EQ(code.size(), 10u);
+  second.type("RecoverInput", code);
+  ASSERT_TRUE(second.click("RecoverButton"));
+  ASSERT_TRUE(second.waitFor("Menu/ButtonTraining1"));
+  json recovered = second.prefs({"Id", "Name", "GotMail", "Id_Dev"});
+  EXPECT_EQ(recovered["Id"], id);
+  EXPECT_EQ(recovered["Name"], "Marta");
+  EXPECT_EQ(recovered["GotMail"], 1);
+  const std::string secondDevice = recovered["Id_Dev"].get<std::string>();
+  EXPECT_EQ(second.quit(), 0);
+  // The server binds the account to the second folder's device now.
+  EXPECT_EQ(get(port_, "/quorlin_php/check_device.php?id=" + std::to_string(id)), secondDevice);
+  // The code was used up.
+  EXPECT_EQ(get(port_, "/quorlin_php/recover.php?id_sha=" + code), "-1");
+
+  // The first install finds the account bound elsewhere on its next login and moves it back
+  // through the device update, as every login does.
+  Client first = client("first");
+  ASSERT_TRUE(first.waitFor("Menu/ButtonTraining1"));
+  EXPECT_EQ(first.quit(), 0);
+  EXPECT_EQ(get(port_, "/quorlin_php/check_device.php?id=" + std::to_string(id)), firstDevice);
+}
+
+}  // namespace
