@@ -52,20 +52,31 @@ void GameScript::checkSide(std::int32_t position, int test) {
 }
 
 void GameScript::CheckFullChess() {
-  if (boardSnapshot().full()) isGameOver = true;
+  if (shownBoard().full()) isGameOver = true;
 }
 
-rules::MatchState GameScript::matchSnapshot() const {
-  rules::MatchState state;
-  state.board = boardSnapshot();
-  if (playerHandScript)
-    for (CardScript* card : playerHandScript->cards())
-      state.hand(rules::Side::player).push_back(card->card);
-  if (enemyHandScript)
-    for (CardScript* card : enemyHandScript->cards())
-      state.hand(rules::Side::enemy).push_back(card->card);
+rules::MatchState& GameScript::shownMatch() {
+  rules::MatchState& state = shown_;
+  fillBoard(state.board, false);
+  auto fillHand = [](std::vector<Card>& out, HandScript* hand) {
+    std::size_t n = 0;
+    if (hand)
+      for (CardScript* card : hand->cards()) {
+        if (n < out.size()) {
+          out[n] = card->card;
+        } else {
+          out.push_back(card->card);
+        }
+        ++n;
+      }
+    out.resize(n);
+  };
+  fillHand(state.hand(rules::Side::player), playerHandScript);
+  fillHand(state.hand(rules::Side::enemy), enemyHandScript);
   state.turn = isLocalTurn() ? rules::Side::player : rules::Side::enemy;
   state.starting = startingplayer == whoAmI ? rules::Side::player : rules::Side::enemy;
+  state.phase = turnPhase >= -1 && turnPhase <= 2 ? static_cast<rules::Phase>(turnPhase)
+                                                  : rules::Phase::turnOver;
   state.singlePlayer = !isMultiplayer;
   state.tutorial = gameMode == kModeTutorial;
   state.isGameOver = isGameOver;
@@ -101,7 +112,7 @@ void GameScript::eventPlayed(rules::Event event) {
       if (card) return;  // still on the board: not shown as gone
       break;
     case rules::EventKind::matchEnd: {
-      rules::Board shown = boardSnapshot();
+      const rules::Board& shown = shownBoard();
       event.playerCount = shown.count(rules::Side::player);
       event.enemyCount = shown.count(rules::Side::enemy);
       break;
@@ -152,7 +163,7 @@ engine::Routine GameScript::resolution(Card played, std::int32_t position) {
   startRoutine(FireParticleOnPlayed(played, position));
   // The core resolves the placement on the board as the views show it; the views then play
   // its events.
-  rules::MatchState state = matchSnapshot();
+  rules::MatchState& state = shownMatch();
   resolutionEvents.clear();
   if (CardScript* card = cardOnSlot(position)) {
     state.board.slots[position].reset();

@@ -34,14 +34,36 @@ std::int32_t tutorialCPUSlot(std::int32_t tutorialTurn) {
 
 }  // namespace
 
+void GameScript::fillBoard(rules::Board& out, bool forPlayer) const {
+  out.zones = {waterZone, fireZone, waterZone1, fireZone1};
+  for (std::int32_t p = 1; p <= kBoardSlots; ++p) {
+    const CardScript* card = cardOnSlot(p);
+    if (!card) {
+      out.slots[p].reset();
+      continue;
+    }
+    const rules::Side owner =
+        card->isPlayer != forPlayer ? rules::Side::player : rules::Side::enemy;
+    // Assigning into a card already there keeps its buffers: snapshots are taken at every
+    // placement, turn start and CPU decision.
+    if (out.slots[p]) {
+      out.slots[p]->card = card->card;
+      out.slots[p]->owner = owner;
+    } else {
+      out.slots[p].emplace(rules::BoardCard{card->card, owner});
+    }
+  }
+}
+
 rules::Board GameScript::boardSnapshot(bool forPlayer) const {
   rules::Board snapshot;
-  snapshot.zones = {waterZone, fireZone, waterZone1, fireZone1};
-  for (std::int32_t p = 1; p <= kBoardSlots; ++p)
-    if (const CardScript* card = cardOnSlot(p))
-      snapshot.slots[p] = rules::BoardCard{
-          card->card, card->isPlayer != forPlayer ? rules::Side::player : rules::Side::enemy};
+  fillBoard(snapshot, forPlayer);
   return snapshot;
+}
+
+rules::Board& GameScript::shownBoard(bool forPlayer) {
+  fillBoard(shown_.board, forPlayer);
+  return shown_.board;
 }
 
 engine::Routine GameScript::CPUMakeMove() {
@@ -60,7 +82,7 @@ engine::Routine GameScript::CPUMakeMove() {
       card->isPlayer = false;
       candidates.push_back(&card->card);
     }
-    move = chooser->GetAIMove(candidates, boardSnapshot(), elementsFB());
+    move = chooser->GetAIMove(candidates, shownBoard(), elementsFB());
   }
 
   if (searchBot) {

@@ -55,21 +55,31 @@ void GameScript::drawInto(DeckScript* pile, HandScript* hand) {
 
 // --- Phases -----------------------------------------------------------------------------
 
-void GameScript::nextPhase() {
+void GameScript::nextPhase() { advancePhase(false); }
+
+void GameScript::advancePhase(bool tutorial) {
   turnPhase += 1;
   UpdatePoints();
   switch (turnPhase) {
     case 0:
-      firstDrawPhase();
+      if (tutorial) {
+        firstDrawPhaseTutorial();
+      } else {
+        firstDrawPhase();
+      }
       break;
     case 1:
-      playerPhase();
+      startTurn(tutorial);
       break;
     case 2:
-      startRoutine(switchSidesAfterTurn(false));
-      break;
+      startRoutine(switchSidesAfterTurn(tutorial));
+      return;
     default:
-      break;
+      return;
+  }
+  if (tutorial) {
+    tutorialTurn += 1;
+    CheckTutorialPanel(tutorialTurn);
   }
 }
 
@@ -108,18 +118,30 @@ void GameScript::turnStarted() {
                .owner = isLocalTurn() ? rules::Side::player : rules::Side::enemy});
 }
 
-void GameScript::playerPhase() {
+void GameScript::playerPhase() { startTurn(false); }
+
+void GameScript::startTurn(bool tutorial) {
   turnStarted();
-  if (timerTurn) timerTurn->StartTimer(turnSeconds());
-  if (HourglassImage)
-    if (auto* animation = HourglassImage->getComponent<engine::ui::Animation>()) animation->play();
+  // The tutorial has no turn timer.
+  if (!tutorial) {
+    if (timerTurn) timerTurn->StartTimer(turnSeconds());
+    if (HourglassImage)
+      if (auto* animation = HourglassImage->getComponent<engine::ui::Animation>())
+        animation->play();
+  }
   const bool local = isLocalTurn();
   if (local) {
     vibrateIfOn();
     SetCardDraggable(true);
     isTimerEnded = false;
     setTimerTextColor(true);
-    if (p_deck && !p_deck->deck.empty()) drawInto(p_deck, playerHandScript);
+    if (p_deck && !p_deck->deck.empty()) {
+      if (tutorial) {
+        tutorialPlayerDraw();
+      } else {
+        drawInto(p_deck, playerHandScript);
+      }
+    }
   } else {
     SetCardDraggable(false);
     setTimerTextColor(false);
@@ -148,8 +170,7 @@ void GameScript::CPUPhase() {
 
 void GameScript::EotEvents() {
   // The core counts the turn start on the board as the views show it; the cards play it.
-  rules::Board turnBoard = boardSnapshot();
-  for (const rules::Event& e : rules::turnStart(turnBoard))
+  for (const rules::Event& e : rules::turnStart(shownBoard()))
     if (CardScript* card = cardOnSlot(e.slot)) {
       card->playTurnStart(e);
       eventPlayed(e);
@@ -317,31 +338,25 @@ void GameScript::prepareForMatch() {
 
 // --- Switches ---------------------------------------------------------------------------
 
+// The three switches: the protected preference follows the slider, and the switch's own
+// start or stop runs.
+void GameScript::switchChanged(profile::IntKey key, float value, void (GameScript::*start)(),
+                               void (GameScript::*stop)()) {
+  profile::writeProtected(key, value != 0 ? 1 : 0);
+  (this->*(value != 0 ? start : stop))();
+}
+
 void GameScript::MusicSwitchChange(float value) {
-  profile::writeProtected(profile::keys::Music, value != 0 ? 1 : 0);
-  if (value != 0) {
-    StartMusic();
-  } else {
-    StopMusic();
-  }
+  switchChanged(profile::keys::Music, value, &GameScript::StartMusic, &GameScript::StopMusic);
 }
 
 void GameScript::SFXSwitchChange(float value) {
-  profile::writeProtected(profile::keys::SFX, value != 0 ? 1 : 0);
-  if (value != 0) {
-    StartSFX();
-  } else {
-    StopSFX();
-  }
+  switchChanged(profile::keys::SFX, value, &GameScript::StartSFX, &GameScript::StopSFX);
 }
 
 void GameScript::VibrationSwitchChange(float value) {
-  profile::writeProtected(profile::keys::Vibration, value != 0 ? 1 : 0);
-  if (value != 0) {
-    StartVibration();
-  } else {
-    StopVibration();
-  }
+  switchChanged(profile::keys::Vibration, value, &GameScript::StartVibration,
+                &GameScript::StopVibration);
 }
 
 void GameScript::StartMusic() {

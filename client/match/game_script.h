@@ -43,6 +43,10 @@ class Slider;
 
 namespace quorlin {
 
+namespace profile {
+struct IntKey;
+}
+
 class CardScript;
 class CoinScript;
 class DeckScript;
@@ -141,8 +145,9 @@ class GameScript : public engine::Behaviour {
   // Called with each event of the core as the views show it (a capture when the card flips, a
   // heal when it lands, ...): replays and tests follow the match through it.
   std::function<void(const rules::Event&)> onEventPlayed;
-  // The match as the views show it, in the core's terms (the local side is `player`).
-  rules::MatchState matchSnapshot() const;
+  // The match as the views show it, in the core's terms (the local side is `player`); kept
+  // in this controller and refilled at each call.
+  rules::MatchState& shownMatch();
 
   // ===== Flow ============================================================================
   std::int32_t turnPhase = -1;
@@ -203,6 +208,8 @@ class GameScript : public engine::Behaviour {
   // The board of the views in the core's terms (zones included); `forPlayer` flips the
   // owners, for a chooser that plays the local side.
   rules::Board boardSnapshot(bool forPlayer = false) const;
+  // The same, refilled in place at each call (no new buffers); valid until the next call.
+  rules::Board& shownBoard(bool forPlayer = false);
   std::array<std::int32_t, 4> elementsFB() const {
     return {fireZone, fireZone1, waterZone, waterZone1};
   }
@@ -250,6 +257,8 @@ class GameScript : public engine::Behaviour {
   void EnableOnlySlot(std::int32_t i);
   // The CPU's scripted draw of a tutorial turn.
   void tutorialCPUDraw();
+  // The player's scripted card of a tutorial turn, with its one open slot and the pointer.
+  void tutorialPlayerDraw();
 
   // ===== Online hand-over ================================================================
   std::unique_ptr<RoomLink> room;
@@ -273,7 +282,15 @@ class GameScript : public engine::Behaviour {
   // Hands an event the views have just shown to onEventPlayed, with what the views show in
   // place of the core's values (owner, sides, life, counts), so a follower sees the screen.
   void eventPlayed(rules::Event event);
+  void fillBoard(rules::Board& out, bool forPlayer) const;
+  rules::MatchState shown_;
   void turnStarted();
+  // The phase machine of nextPhase and nextPhaseTutorial, and the turn start of playerPhase and
+  // tutorialPhase: one flow, with the tutorial's branches.
+  void advancePhase(bool tutorial);
+  void startTurn(bool tutorial);
+  void switchChanged(profile::IntKey key, float value, void (GameScript::*start)(),
+                     void (GameScript::*stop)());
   void findReferences();
   void wireControls();
   void setTimerTextColor(bool localTurn);

@@ -1,6 +1,7 @@
 // GameScript: the scripted tutorial match (game mode 4). It runs the normal phase machine
-// with fixed zones, the CPU always starting, scripted cards and moves, one highlighted slot
-// per player turn, explanation panels at fixed turns and no turn timer.
+// (game_flow.cpp, with its tutorial branches) with fixed zones, the CPU always starting, scripted
+// cards and moves, one highlighted slot per player turn, explanation panels at fixed turns and no
+// turn timer.
 #include "client/catalogue/xml_reader_script.h"
 #include "client/match/deck.h"
 #include "client/match/game_script.h"
@@ -35,23 +36,7 @@ constexpr float kPointerBounce = 50;
 
 }  // namespace
 
-void GameScript::nextPhaseTutorial() {
-  turnPhase += 1;
-  UpdatePoints();
-  if (turnPhase == 2) {
-    startRoutine(switchSidesAfterTurn(true));
-    return;
-  }
-  if (turnPhase == 1) {
-    tutorialPhase();
-  } else if (turnPhase == 0) {
-    firstDrawPhaseTutorial();
-  } else {
-    return;
-  }
-  tutorialTurn += 1;
-  CheckTutorialPanel(tutorialTurn);
-}
+void GameScript::nextPhaseTutorial() { advancePhase(true); }
 
 void GameScript::firstDrawPhaseTutorial() {
   for (std::int32_t id : {9, 33})
@@ -70,35 +55,21 @@ void GameScript::tutorialCPUDraw() {
   }
 }
 
-void GameScript::tutorialPhase() {
-  turnStarted();
-  const bool local = isLocalTurn();
-  if (local) {
-    vibrateIfOn();
-    SetCardDraggable(true);
-    isTimerEnded = false;
-    setTimerTextColor(true);
-    if (p_deck && !p_deck->deck.empty()) {
-      if (const ScriptedCard* s = scripted(kPlayerCards, tutorialTurn)) {
-        if (auto card = XmlReaderScript::getCardFromID(s->card); card && playerHandScript)
-          playerHandScript->addCard(std::move(*card));
-        if (ClickSlot && slot(s->slot)) ClickSlot->setWorldPosition(slot(s->slot)->worldPosition());
-        EnableOnlySlot(s->slot);
-      }
-      if (c_deck) c_deck->removeRandomCard();
-      if (ClickSlot) {
-        engine::ui::tweens().kill(*ClickSlot);
-        engine::ui::tweens().localMoveFrom(*ClickSlot, {0, kPointerBounce},
-                                           {.duration = 1.5, .loop = engine::ui::Loop::restart});
-      }
-    }
-  } else {
-    SetCardDraggable(false);
-    setTimerTextColor(false);
-    EnemyTurn();
+void GameScript::tutorialPhase() { startTurn(true); }
+
+void GameScript::tutorialPlayerDraw() {
+  if (const ScriptedCard* s = scripted(kPlayerCards, tutorialTurn)) {
+    if (auto card = XmlReaderScript::getCardFromID(s->card); card && playerHandScript)
+      playerHandScript->addCard(std::move(*card));
+    if (ClickSlot && slot(s->slot)) ClickSlot->setWorldPosition(slot(s->slot)->worldPosition());
+    EnableOnlySlot(s->slot);
   }
-  EotEvents();
-  if (local && onLocalTurnStarted) onLocalTurnStarted();
+  if (c_deck) c_deck->removeRandomCard();
+  if (ClickSlot) {
+    engine::ui::tweens().kill(*ClickSlot);
+    engine::ui::tweens().localMoveFrom(*ClickSlot, {0, kPointerBounce},
+                                       {.duration = 1.5, .loop = engine::ui::Loop::restart});
+  }
 }
 
 void GameScript::EnableOnlySlot(std::int32_t i) {

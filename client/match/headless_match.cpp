@@ -55,7 +55,7 @@ void MatchHost::startLocalTurn(GameScript& game, LocalPlayer local) {
     if (how == LocalPlayer::mirror) {
       std::vector<const Card*> cards;
       for (CardScript* c : hand) cards.push_back(&c->card);
-      move = chooser.GetAIMove(cards, g.boardSnapshot(true), g.elementsFB());
+      move = chooser.GetAIMove(cards, g.shownBoard(true), g.elementsFB());
     } else {
       std::vector<std::int32_t> free;
       for (std::int32_t p = 1; p <= 9; ++p)
