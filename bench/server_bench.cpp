@@ -5,9 +5,13 @@
 
 #include <utility>  // before Boost 1.74 asio
 
+#include <algorithm>
+#include <atomic>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -149,5 +153,51 @@ void BM_KeyedUpdateLoopback(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeyedUpdateLoopback)->Threads(16)->Threads(64)->Threads(128)->UseRealTime();
+
+// The tail: 64 connections send keyed updates for a fixed time (QUORLIN_TAIL_SECONDS, 10 by
+// default), each update (key, then signed save) timed; reports the percentiles and the
+// slowest in milliseconds. A stall shows here and hides in an average.
+void BM_KeyedUpdateTail(benchmark::State& state) {
+  const int connections = static_cast<int>(state.range(0));
+  const char* env = std::getenv("QUORLIN_TAIL_SECONDS");
+  const auto duration = std::chrono::seconds(env ? std::atoi(env) : 10);
+  for (auto _ : state) {
+    std::vector<std::vector<double>> times(static_cast<std::size_t>(connections));
+    std::atomic<bool> failed{false};
+    auto end = std::chrono::steady_clock::now() + duration;
+    std::vector<std::thread> clients;
+    for (int c = 0; c < connections; ++c) {
+      clients.emplace_back([&, c] {
+        Connection connection(runningFront().front.port());
+        auto send = [&](const std::string& target) { return connection.get(target); };
+        int id = 1 + c % 64, gold = 0;
+        auto& mine = times[static_cast<std::size_t>(c)];
+        while (std::chrono::steady_clock::now() < end) {
+          auto start = std::chrono::steady_clock::now();
+          if (!fixture().keyedUpdate(id, ++gold, send)) failed = true;
+          mine.push_back(
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                  .count());
+        }
+      });
+    }
+    for (auto& t : clients) t.join();
+    if (failed) state.SkipWithError("update refused");
+    std::vector<double> all;
+    for (auto& t : times) all.insert(all.end(), t.begin(), t.end());
+    std::sort(all.begin(), all.end());
+    auto at = [&](double q) {
+      return all.empty() ? 0.0
+                         : all[std::min(all.size() - 1, static_cast<std::size_t>(q * all.size()))];
+    };
+    state.counters["updates"] = static_cast<double>(all.size());
+    state.counters["per_s"] = all.size() / static_cast<double>(duration.count());
+    state.counters["p50_ms"] = at(0.5);
+    state.counters["p99_ms"] = at(0.99);
+    state.counters["p99.9_ms"] = at(0.999);
+    state.counters["max_ms"] = all.empty() ? 0.0 : all.back();
+  }
+}
+BENCHMARK(BM_KeyedUpdateTail)->Arg(64)->Iterations(1)->UseRealTime()->Unit(benchmark::kSecond);
 
 }  // namespace

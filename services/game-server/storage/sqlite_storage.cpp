@@ -138,17 +138,18 @@ class SqliteStorage final : public Storage {
         queueDone_.wait(lock);
         continue;
       }
+      // One batch per leader, and it holds the leader's own write: a leader that went on
+      // committing for the others while its own answer waited stalled its client for as
+      // long as the queue never ran dry (seconds under steady load).
       leading_ = true;
-      while (!queue_.empty()) {
-        std::vector<PendingWrite*> batch;
-        batch.swap(queue_);
-        lock.unlock();
-        commitBatch(batch);
-        lock.lock();
-        for (auto* w : batch) w->done = true;
-        queueDone_.notify_all();
-      }
+      std::vector<PendingWrite*> batch;
+      batch.swap(queue_);
+      lock.unlock();
+      commitBatch(batch);
+      lock.lock();
+      for (auto* w : batch) w->done = true;
       leading_ = false;
+      queueDone_.notify_all();
     }
     return item.ok;
   }
