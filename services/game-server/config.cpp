@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <limits>
 #include <set>
 
 namespace gameserver {
@@ -25,7 +26,11 @@ bool read(const toml::table& table, const char* section, const char* key, T& out
     out = node->value<bool>().value();
   } else {
     if (!node->is_integer()) return *error = full + " must be an integer", false;
-    out = static_cast<T>(node->value<std::int64_t>().value());
+    std::int64_t value = node->value<std::int64_t>().value();
+    // A value beyond the setting's type would wrap into some other, valid-looking one.
+    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
+      return *error = full + " is out of range", false;
+    out = static_cast<T>(value);
   }
   return true;
 }
@@ -50,6 +55,9 @@ std::string validateConfig(const ServerConfig& c) {
         l.mailsPerRecipientPerHour, l.recoveriesPerHour})
     if (value < 1) return "every limits rate and burst must be at least 1";
   if (l.maxTracked < 16) return "limits.tracked_per_table must be at least 16";
+  const auto& top = c.ceilings;
+  for (std::int32_t value : {top.gold, top.gems, top.dust, top.cardCopies, top.counter})
+    if (value < 1) return "every ceilings value must be 1..2147483647";
   if (c.publicBase.empty() || c.publicBase.back() == '/')
     return "server.public_base must be scheme and host without a trailing /";
   if (c.keyLifetimeSeconds < 1 || c.keyLifetimeSeconds > 120)
@@ -119,7 +127,12 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "limits", "mails_per_recipient_per_hour", l.mailsPerRecipientPerHour, seen,
            error) &&
       read(table, "limits", "recoveries_per_hour", l.recoveriesPerHour, seen, error) &&
-      read(table, "limits", "tracked_per_table", tracked, seen, error);
+      read(table, "limits", "tracked_per_table", tracked, seen, error) &&
+      read(table, "ceilings", "gold", c.ceilings.gold, seen, error) &&
+      read(table, "ceilings", "gems", c.ceilings.gems, seen, error) &&
+      read(table, "ceilings", "dust", c.ceilings.dust, seen, error) &&
+      read(table, "ceilings", "card_copies", c.ceilings.cardCopies, seen, error) &&
+      read(table, "ceilings", "counter", c.ceilings.counter, seen, error);
   if (!ok) return std::nullopt;
   c.requestLimitBytes = static_cast<std::size_t>(std::max<std::int64_t>(requestLimit, 0));
   c.maxOutstandingKeys = static_cast<std::size_t>(std::max<std::int64_t>(maxKeys, 1));

@@ -26,6 +26,13 @@ struct RateLimitSettings {
   std::size_t maxTracked = 100000;   // buckets kept per table before idle ones are dropped
 };
 
+// Ceilings of stored values ([ceilings]; ceilings.h applies them).
+struct Ceilings {
+  std::int32_t gold = 100'000'000, gems = 10'000'000, dust = 100'000'000;
+  std::int32_t cardCopies = 9'999;       // copies of one card in a collection entry
+  std::int32_t counter = 2'000'000'000;  // matches, wins, packs, digs and the like
+};
+
 struct ServerConfig {
   // HTTP front.
   std::string listenAddress = "127.0.0.1";
@@ -70,6 +77,7 @@ struct ServerConfig {
   int initialBots = 30;  // bot players created when a server starts with none (0: never)
 
   RateLimitSettings limits;
+  Ceilings ceilings;
 };
 
 // Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.

@@ -61,8 +61,10 @@ std::string updateWorld(GameServer& server, Call& call) {
       if (Utils::GetRankFromElo(p.elo) < rankNeeded(*world - 1)) return false;
       w.unlocked = 1;
     } else {
-      // Stages are won in order inside an unlocked world.
+      // Stages are won in order inside an unlocked world, each once (a completed stage
+      // cannot be played again).
       if (!w.unlocked || (*stage > 1 && w.stages[*stage - 2] != 1)) return false;
+      if (w.stages[*stage - 1] == 1) return false;
       w.stages[*stage - 1] = 1;
     }
     s.putWorld(*id, w);

@@ -3,6 +3,7 @@
 // the account they name must be the one the key was issued for. Refusals answer "-3".
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/profile_record.h"
@@ -35,7 +36,7 @@ std::string getChest(GameServer& server, Call& call) {
     if (kind != *type)
       spdlog::warn("account {} asked for chest kind {}, server gives {}", *id, *type, kind);
     chest = ChestSlot{1, kind, 0};
-    ++p.chestCount;
+    p.chestCount = addCapped(p.chestCount, 1, server.config().ceilings.counter);
     --p.chestCredits;
     s.updateProfile(p);
     return true;

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "protocol/rating.h"
+#include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
@@ -136,6 +137,7 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
   if (deck && !parseDeck(*deck, server.catalogue())) return "-1";
   std::int64_t at = server.now();
   auto label = [&](const char* what) { return std::string(kind.what) + what; };
+  const Ceilings& top = server.config().ceilings;
   auto outcome = writeBound(server, call, *binding, *winnerId, [&](StorageSession& s, Profile& w) {
     std::optional<TournamentEntry> mine;
     if (kind.arena) {
@@ -181,9 +183,9 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
       theirRating = loserAfter;
       if (theirs) s.putEntry(*theirs);
       if (kind.rewards) {
-        ++l->totalMatch;
+        l->totalMatch = addCapped(l->totalMatch, 1, top.counter);
         l->lastMatch = at;
-        ++w.totalMatch;
+        w.totalMatch = addCapped(w.totalMatch, 1, top.counter);
       }
     }
     myRating = Utils::GetEloAfterVictory(before, theirRating, kind.ratingRules);
@@ -191,12 +193,12 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
     if (kind.rewards) {
       std::int32_t gold = Utils::GetWinGold(myRating);
       noteMismatch("win gold", *winnerId, *reportedGold, gold);
-      w.gold += gold;
-      ++w.totalWins;
+      w.gold = addCapped(w.gold, gold, top.gold);
+      w.totalWins = addCapped(w.totalWins, 1, top.counter);
       // A ranked victory earns one chest award (the chest endpoint spends it).
       w.chestCredits = std::min(w.chestCredits + 1, 4);
     }
-    if (*wheelWins == 1) ++w.wheelWins;
+    if (*wheelWins == 1) w.wheelWins = addCapped(w.wheelWins, 1, top.counter);
     w.lastMatch = at;
     store();
     if (l && !offline) s.updateProfile(*l);

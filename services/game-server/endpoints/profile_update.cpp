@@ -8,6 +8,7 @@
 #include <set>
 
 #include "protocol/rating.h"
+#include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
@@ -111,25 +112,70 @@ std::int32_t minutesSince(std::int64_t then, std::int64_t now) {
   return static_cast<std::int32_t>(std::max<std::int64_t>(0, (now - then) / 60));
 }
 
-// Decks hold only cards of the collection this update leaves; "&dest=1" counts a destruction
-// only when the save leaves fewer copies (creating a card carries the same flag).
-std::string applyCollection(const Update& u, Profile& p) {
-  auto counts = u.collectionCounts ? *u.collectionCounts : storedCounts(p.collection);
-  auto foil = u.foilCounts ? *u.foilCounts : storedCounts(p.collectionFoil);
+// What a save adds to the collections, for the flags that count cards found in a pack.
+struct CardsAdded {
+  bool any = false, rare = false, epic = false, foil = false;
+};
+
+CardsAdded cardsAdded(const std::vector<std::int32_t>& before,
+                      const std::vector<std::int32_t>& after, bool foil,
+                      const CardCatalogue& catalogue, CardsAdded added) {
+  for (std::size_t i = 0; i < after.size(); ++i) {
+    if (after[i] <= (i < before.size() ? before[i] : 0)) continue;
+    added.any = true;
+    added.foil = added.foil || foil;
+    int id = static_cast<int>(i);
+    int rarity = catalogue.isCard(id) ? catalogue.card(id).rarity : 0;
+    added.rare = added.rare || rarity == 1;
+    added.epic = added.epic || rarity == 2;
+  }
+  return added;
+}
+
+// Decks hold only cards of the collection this update leaves, and no entry rises above the
+// copies ceiling. "&dest=1" counts a destruction only when the save leaves fewer copies
+// (creating a card carries the same flag); a pack flag counts only a card of its kind that
+// this save adds.
+std::string applyCollection(const Update& u, const CardCatalogue& catalogue,
+                            const Ceilings& ceilings, Profile& p, Update& counted) {
+  auto storedBase = storedCounts(p.collection), storedFoil = storedCounts(p.collectionFoil);
+  auto counts = u.collectionCounts ? *u.collectionCounts : storedBase;
+  auto foil = u.foilCounts ? *u.foilCounts : storedFoil;
   for (const auto* deck : {&u.deck0Ids, &u.deck1Ids})
     if (*deck)
       for (std::int32_t card : **deck)
         if (copiesOf(card, counts, foil) < 1) return "deck holds a card not owned";
+  for (const auto& [after, before] :
+       {std::pair{&counts, &storedBase}, std::pair{&foil, &storedFoil}})
+    for (std::size_t i = 0; i < after->size(); ++i)
+      if (!withinCeiling((*after)[i], i < before->size() ? (*before)[i] : 0, ceilings.cardCopies))
+        return "more copies of a card than the ceiling";
   if (u.dest && (u.collectionCounts || u.foilCounts)) {
-    auto before =
-        totalCopies(storedCounts(p.collection)) + totalCopies(storedCounts(p.collectionFoil));
-    if (totalCopies(counts) + totalCopies(foil) < before) ++p.dest;
+    auto before = totalCopies(storedBase) + totalCopies(storedFoil);
+    if (totalCopies(counts) + totalCopies(foil) < before) counted.dest = true;
   }
+  CardsAdded added = cardsAdded(storedBase, counts, false, catalogue, {});
+  added = cardsAdded(storedFoil, foil, true, catalogue, added);
+  counted.cardB = u.cardB && added.any;
+  counted.cardRare = u.cardRare && added.rare;
+  counted.cardEpic = u.cardEpic && added.epic;
+  counted.cardFoil = u.cardFoil && added.foil;
+  if (counted.cardB != u.cardB || counted.cardRare != u.cardRare ||
+      counted.cardEpic != u.cardEpic || counted.cardFoil != u.cardFoil)
+    spdlog::warn("account {} sent a pack flag without such a card in the save: not counted", p.id);
+  return "";
+}
+
+// Balances a save may store: at most their ceilings (or what is stored already).
+std::string checkBalances(const Update& u, const Ceilings& ceilings, const Profile& p) {
+  if (u.gold && !withinCeiling(*u.gold, p.gold, ceilings.gold)) return "gold above the ceiling";
+  if (u.gem && !withinCeiling(*u.gem, p.gem, ceilings.gems)) return "gems above the ceiling";
+  if (u.dust && !withinCeiling(*u.dust, p.dust, ceilings.dust)) return "dust above the ceiling";
   return "";
 }
 
 // The wheel, the daily prize and the mine, each only when its time has come.
-std::string applyRewards(const Update& u, Profile& p, std::int64_t at) {
+std::string applyRewards(const Update& u, Profile& p, std::int64_t at, std::int32_t counter) {
   if (u.wheel) {
     if (p.wheelWins < 3 || minutesSince(p.lastWheel, at) < 480) return "wheel not available";
     p.wheelWins = 0;
@@ -143,17 +189,22 @@ std::string applyRewards(const Update& u, Profile& p, std::int64_t at) {
     p.lastDaily = at;
   }
   if (u.mine) {
-    // A collection empties a bar of 25 points or more; anything else was a dig.
+    // A collection empties a bar of 25 points or more; anything else was a dig, which either
+    // raised the bar or was paid for (a dig costs 50 gold or more).
     bool collected = *u.mine == 0 && p.mining >= 25;
-    if (!collected) ++p.pick;
+    bool paid = u.gold && static_cast<std::int64_t>(*u.gold) <= std::int64_t{p.gold} - 50;
+    if (!collected && (*u.mine > p.mining || paid))
+      p.pick = addCapped(p.pick, 1, counter);
+    else if (!collected)
+      spdlog::warn("account {} saved a dig with no progress and no price: not counted", p.id);
     p.mining = *u.mine;
   }
   return "";
 }
 
 // The provisional defeat of a bot match, recomputed from the stored rating.
-std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& p,
-                                   std::int64_t at) {
+std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& p, std::int64_t at,
+                                   std::int32_t counter) {
   if (*u.enemy == p.id) return "enemy is the player";
   auto enemy = s.profile(*u.enemy);
   if (!enemy) return "no such enemy";
@@ -166,14 +217,15 @@ std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& 
   p.pendingEloBefore = p.elo;
   p.pendingArena = 0;
   p.elo = after;
-  ++p.totalMatch;
+  p.totalMatch = addCapped(p.totalMatch, 1, counter);
   p.lastMatch = at;
   return "";
 }
 
 // The prize of a closed tournament, once per participant, at the position the server ranks.
 std::string collectArenaPrize(StorageSession& s, const std::optional<Tournament>& t,
-                              std::int32_t reported, Profile& p, std::int64_t at) {
+                              std::int32_t reported, Profile& p, std::int64_t at,
+                              std::int32_t counter) {
   if (!t || t->openAt(at)) return "tournament still open";
   auto entries = s.entries(t->id);
   auto me = std::find_if(entries.begin(), entries.end(),
@@ -184,21 +236,23 @@ std::string collectArenaPrize(StorageSession& s, const std::optional<Tournament>
     spdlog::warn("account {} reported arena position {}, server has {}", p.id, reported, position);
   me->gotReward = 1;
   s.putEntry(*me);
-  ++p.arenas;
+  p.arenas = addCapped(p.arenas, 1, counter);
   p.arenaBestPos = std::min(p.arenaBestPos, position);
   return "";
 }
 
-// The totals as received and the counters the flags raise.
-void storeTotals(const Update& u, Profile& p) {
+// The totals as received and the counters the flags raise (`counted`: the flags whose cause
+// the save holds).
+void storeTotals(const Update& u, const Update& counted, std::int32_t counter, Profile& p) {
   if (u.forge) {
-    ++p.evo;
-    if (u.evoMaxLevel) p.maxL = *u.evoMaxLevel;
+    p.evo = addCapped(p.evo, 1, counter);
+    if (u.evoMaxLevel) p.maxL = std::min(*u.evoMaxLevel, counter);
   }
-  p.cardB += u.cardB;
-  p.cardRare += u.cardRare;
-  p.cardEpic += u.cardEpic;
-  p.cardFoil += u.cardFoil;
+  p.dest = addCapped(p.dest, counted.dest, counter);
+  p.cardB = addCapped(p.cardB, counted.cardB, counter);
+  p.cardRare = addCapped(p.cardRare, counted.cardRare, counter);
+  p.cardEpic = addCapped(p.cardEpic, counted.cardEpic, counter);
+  p.cardFoil = addCapped(p.cardFoil, counted.cardFoil, counter);
   if (u.collection) p.collection = *u.collection;
   if (u.collectionFoil) p.collectionFoil = *u.collectionFoil;
   if (u.deck0) p.deck0 = *u.deck0;
@@ -222,13 +276,17 @@ std::string updateGeneric(GameServer& server, Call& call) {
     return "-1";
   }
   std::int64_t at = server.now();
+  const Ceilings& ceilings = server.config().ceilings;
   auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
-    why = applyCollection(u, p);
-    if (why.empty()) why = applyRewards(u, p, at);
-    if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, p, at);
-    if (why.empty() && u.tprize) why = collectArenaPrize(s, s.latestTournament(), *u.tprize, p, at);
+    Update counted;
+    why = checkBalances(u, ceilings, p);
+    if (why.empty()) why = applyCollection(u, server.catalogue(), ceilings, p, counted);
+    if (why.empty()) why = applyRewards(u, p, at, ceilings.counter);
+    if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, p, at, ceilings.counter);
+    if (why.empty() && u.tprize)
+      why = collectArenaPrize(s, s.latestTournament(), *u.tprize, p, at, ceilings.counter);
     if (!why.empty()) return false;
-    storeTotals(u, p);
+    storeTotals(u, counted, ceilings.counter, p);
     s.updateProfile(p);
     return true;
   });

@@ -3,6 +3,7 @@
 // already redeemed, "-4" not complete.
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
@@ -105,6 +106,9 @@ std::string redeemAchievement(GameServer& server, Call& call) {
   auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
     if ((p.redeemed >> *number) & 1) return answer = "-3", false;
     if (!complete(*number, p)) return answer = "-4", false;
+    const Ceilings& top = server.config().ceilings;
+    if (!withinCeiling(*gold, p.gold, top.gold) || !withinCeiling(*gem, p.gem, top.gems))
+      return answer = "-2", false;
     p.redeemed |= std::uint64_t{1} << *number;
     p.gold = *gold;
     p.gem = *gem;

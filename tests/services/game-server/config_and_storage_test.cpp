@@ -43,6 +43,12 @@ TEST(Config, MistakesAreNamed) {
       {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[game]\ntournament_prizes = [1, 2]\n",
        "tournament_prizes"},
       {"not toml at all [", ""},
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[ceilings]\ngold = 4294967297\n",
+       "ceilings.gold is out of range"},  // would wrap to 1
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[ceilings]\ncounter = 0\n", "ceilings"},
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[limits]\nenabled = 1\n",
+       "limits.enabled must be true or false"},
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[limits]\nguarded_burst = 0\n", "limits"},
   };
   for (const auto& c : cases) {
     std::string error;

@@ -26,7 +26,7 @@ class UpdateGeneric : public ::testing::Test {
 };
 
 TEST_F(UpdateGeneric, ShopSaveStoresTotalsAndRaisesPackCounters) {
-  std::string c = collection({{0, 3}, {45, 1}});
+  std::string c = collection({{0, 3}, {51, 1}});  // 51: an epic card
   EXPECT_EQ(save("&collection=" + c + "&collectionFoil=0,1&gold=50&gem=7&dust=30&starterOffer=1",
                  "&cardB=1&cardEpic=1&cardFoil=1"),
             "OK");
