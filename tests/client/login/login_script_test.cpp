@@ -17,6 +17,7 @@
 #include "engine/scene/resources.h"
 #include "engine/services/external_links.h"
 #include "engine/services/local_notifications.h"
+#include "engine/services/localization.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/button.h"
 #include "engine/ui/input_field.h"
@@ -140,6 +141,28 @@ TEST_F(LoginScreen, AFreshInstallGetsADeviceAndTheForms) {
             (engine::NotificationChannel{"QN", "Default Channel", "Generic notifications", 3}));
   EXPECT_TRUE(login().isRightVersion);
   EXPECT_FALSE(shown("LoadingPanel"));
+  // The layout holds every object the screen works with.
+  LoginScript& l = login();
+  EXPECT_TRUE(l.timer && l.loginStatus && l.version && l.LoadingBar && l.ChoosePanel &&
+              l.RegisterInput && l.RegisterButton && l.RecoverInput && l.RecoverButton &&
+              l.MailInput && l.MailButton && l.MailForm && l.LoadingPanel);
+}
+
+TEST_F(LoginScreen, AlertsSpeakThePlayersLanguageExceptTheTwoShownAsWritten) {
+  app.provide(std::make_unique<engine::Localization>(kAssets + "/i18n", "es"));
+  open();
+  type("MailInput", "no-at-sign");
+  click("MailButton");
+  EXPECT_EQ(alert().second,
+            "\xC2\xA1"
+            "EL CORREO INTRODUCIDO NO ES V\xC3\x81LIDO!");
+  click("PanelAlert/Panel/ButtonOk");
+  frames(2);
+  net->onPrefix(B + "recover.php", "-1");
+  type("RecoverInput", "K7PQ2M");
+  click("RecoverButton");
+  frames();
+  EXPECT_EQ(alert(), (std::pair<std::string, std::string>{"ERROR", "WRONG CODE"}));
 }
 
 TEST_F(LoginScreen, VersionTexts) {
