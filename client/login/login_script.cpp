@@ -154,7 +154,8 @@ void LoginScript::showLoading(bool on) {
 
 engine::Routine LoginScript::CheckVersion() {
   std::string answer;
-  co_await server::sendPlain(server::texts::versionFile(), answer);
+  engine::Routine request = server::sendPlain(server::texts::versionFile(), answer);
+  co_await request;
   switch (server::checkServerVersion(answer)) {
     case server::VersionVerdict::accepted:
       advanceBar(0.25f);
@@ -186,7 +187,8 @@ engine::Routine LoginScript::CheckVersion() {
 engine::Routine LoginScript::Login() {
   if (timer) timer->StartTimer(kTimeoutSeconds);
   std::string answer;
-  co_await server::sendPlain(server::texts::login(), answer);
+  engine::Routine request = server::sendPlain(server::texts::login(), answer);
+  co_await request;
   if (answer == "-1") {
     engine::log::info("Login Error");
     profile::writeProtected(keys::Id, -1);
@@ -215,7 +217,8 @@ engine::Routine LoginScript::Login() {
 engine::Routine LoginScript::UpdateDevice() {
   if (timer) timer->StartTimer(kTimeoutSeconds);
   std::string answer;
-  co_await server::sendPlain(server::texts::updateDevice(), answer);
+  engine::Routine request = server::sendPlain(server::texts::updateDevice(), answer);
+  co_await request;
   if (answer == "-1") {
     engine::log::info("UpdateDeviceCoroutine Error");
     reloadLogin();
@@ -253,7 +256,10 @@ engine::Routine LoginScript::RegisterServer(std::string name) {
         return server::texts::registration(key, profile::read(keys::Id_Dev), name);
       }};
   server::KeyedResult result;
-  co_await server::sendKeyed(std::move(request), result);
+  // Awaited as a named routine: GCC 12 destroys some temporaries of a co_await expression
+  // twice.
+  engine::Routine sending = server::sendKeyed(std::move(request), result);
+  co_await sending;
   // A refused key has loaded "Login" already.
   if (result.outcome != server::KeyedResult::Outcome::answered) co_return;
   const std::string& answer = result.answer;
@@ -306,7 +312,8 @@ void LoginScript::SendMail() {
 
 engine::Routine LoginScript::SendMailCoroutine(std::string mail) {
   std::string answer;
-  co_await server::sendPlain(server::texts::sendMail(mail), answer);
+  engine::Routine request = server::sendPlain(server::texts::sendMail(mail), answer);
+  co_await request;
   // No answer is no mail sent: the form stays locked and the timeout reloads the screen.
   if (answer.empty()) co_return;
   setInteractable(MailInput, MailButton, true);
@@ -331,7 +338,8 @@ void LoginScript::Recover() {
 
 engine::Routine LoginScript::RecoverCoroutine(std::string code) {
   std::string answer;
-  co_await server::sendPlain(server::texts::recover(code), answer);
+  engine::Routine request = server::sendPlain(server::texts::recover(code), answer);
+  co_await request;
   if (answer == "-1") {
     if (timer) timer->StopTimer();
     engine::log::info("Recover Error");

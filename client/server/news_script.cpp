@@ -33,7 +33,8 @@ void NewsScript::ButtonNewsClick() { engine::externalLinks().open(NewsButtonUrl)
 
 engine::Routine NewsScript::CheckNews() {
   std::string answer;
-  co_await server::sendPlain(server::texts::newsFile(), answer);
+  engine::Routine request = server::sendPlain(server::texts::newsFile(), answer);
+  co_await request;
   std::vector<std::string> fields = engine::text::split(answer, '#');
   if (fields.size() < 4) {
     engine::log::warn("News: the record has {} fields instead of 4", fields.size());

@@ -17,7 +17,10 @@ engine::Routine RegisterID_Pingwell_Coroutine(std::string ID_OS) {
                                  return server::texts::pushRegistration(key, ID_OS);
                                }};
   server::KeyedResult result;
-  co_await server::sendKeyed(std::move(request), result);
+  // Awaited as a named routine: GCC 12 destroys some temporaries of a co_await expression
+  // twice.
+  engine::Routine sending = server::sendKeyed(std::move(request), result);
+  co_await sending;
   if (!result.ok()) co_return;
   profile::writeProtected(profile::keys::ID_Pingwell, ID_OS);
   engine::prefs().flush();
