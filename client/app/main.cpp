@@ -68,7 +68,8 @@ int main(int argc, char** argv) {
 
   // Settings: the shipped defaults, then a --config file, then flags.
   auto shipped = options.assetsDir.parent_path() / "config" / "client.toml";
-  if (std::filesystem::exists(shipped))
+  std::error_code unreadable;  // an assets path the file system refuses has no shipped settings
+  if (std::filesystem::exists(shipped, unreadable))
     if (auto error = quorlin::readBuildSettings(shipped, options.settings)) {
       std::cerr << "quorlin: " << *error << '\n';
       return 2;

@@ -116,12 +116,19 @@ json Automation::describeNode(const Node& node) {
     c->describe(state);
     state["enabled"] = c->enabled();
     // Common fields are lifted up so that checks read simply ("text", "sprite").
-    for (const char* field : {"text", "sprite", "interactable", "isOn", "value"})
+    for (const char* field : {"sprite", "interactable", "isOn", "value"})
       if (state.contains(field) && !out.contains(field)) out[field] = state[field];
     components[c->typeName()] = std::move(state);
   }
   out["components"] = std::move(components);
+  if (auto text = shownText(node)) out["text"] = std::move(*text);
   return out;
+}
+
+std::optional<std::string> Automation::shownText(const Node& node) {
+  for (auto& c : node.components())
+    if (auto text = c->shownText()) return text;
+  return std::nullopt;
 }
 
 json Automation::treeOf(const Node& node, int depth) {
@@ -311,10 +318,7 @@ json Automation::waitUntil(const json& command) {
     if (!node) return false;
     if (state == "active" && !node->activeInHierarchy()) return false;
     if (state == "inactive" && node->activeInHierarchy()) return false;
-    if (text) {
-      json d = describeNode(*node);
-      if (!d.contains("text") || d["text"] != *text) return false;
-    }
+    if (text && shownText(*node) != *text) return false;
     return true;
   };
   const double end = app_.time() + timeout;

@@ -54,6 +54,8 @@ class Automation {
   // bare name found anywhere in it.
   static Node* resolve(std::string_view path);
   static nlohmann::json describeNode(const Node& node);
+  // The "text" a query of the node lifts up: the first component's that shows one.
+  static std::optional<std::string> shownText(const Node& node);
   static nlohmann::json treeOf(const Node& node, int depth);
 
  private:

@@ -13,6 +13,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <optional>
 #include <string>
 
 #include "engine/core/routine.h"
@@ -39,6 +40,9 @@ class Component {
   virtual std::string typeName() const = 0;
   // Fills `out` with the component's visible state for automation queries.
   virtual void describe(nlohmann::json& out) const;
+  // The text the component shows (the "text" of its describe()), read on its own so that a
+  // wait for a text costs no description per step; nullopt when it shows none.
+  virtual std::optional<std::string> shownText() const { return std::nullopt; }
 
   // --- Routines ---------------------------------------------------------------------
   RoutineId startRoutine(Routine routine);

@@ -94,7 +94,10 @@ LayoutLibrary::LayoutLibrary(std::filesystem::path folder) : folder_(std::move(f
 
 bool LayoutLibrary::has(std::string_view name) const {
   if (cache_.count(name)) return true;
-  return std::filesystem::exists(folder_ / (std::string(name) + ".json"));
+  // The name comes from layouts (prefab names): one the file system cannot hold, such as one
+  // longer than a path may be, names no layout rather than throwing.
+  std::error_code error;
+  return std::filesystem::exists(folder_ / (std::string(name) + ".json"), error);
 }
 
 const nlohmann::json& LayoutLibrary::layout(std::string_view name) const {

@@ -139,7 +139,7 @@ void InputField::changed(bool notify) {
 
 void InputField::describe(nlohmann::json& out) const {
   Selectable::describe(out);
-  out["text"] = displayText();
+  out["text"] = *shownText();
   out["characterLimit"] = characterLimit;
   out["contentType"] = enumName(kContentNames, contentType);
   out["focused"] = isFocused();

@@ -38,6 +38,7 @@ class InputField : public Selectable, public ClickHandler {
   static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
   std::string typeName() const override { return "InputField"; }
   void describe(nlohmann::json& out) const override;
+  std::optional<std::string> shownText() const override { return displayText(); }
 
   const std::string& text() const { return text_; }
   // Sets the text from code (cut to the character limit; invalid UTF-8 is refused and

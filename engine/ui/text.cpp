@@ -34,7 +34,7 @@ Color Text::color() const { return node().color; }
 void Text::setColor(Color c) { node().color = c; }
 
 void Text::describe(nlohmann::json& out) const {
-  out["text"] = text;
+  out["text"] = *shownText();
   out["color"] = colorJson(node().color);
   out["fontSize"] = fontSize;
   out["bold"] = bold;

@@ -44,6 +44,7 @@ class Text : public Component {
   static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
   std::string typeName() const override { return "Text"; }
   void describe(nlohmann::json& out) const override;
+  std::optional<std::string> shownText() const override { return text; }
 
   Color color() const;
   void setColor(Color c);

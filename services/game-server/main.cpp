@@ -31,7 +31,9 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
   }
   // The content files are read per request; a missing folder would answer every version
   // check with an empty text, so say so at once.
-  if (!std::filesystem::exists(std::filesystem::path(config.contentDir) / "version_int.txt"))
+  std::error_code unreadable;
+  if (!std::filesystem::exists(std::filesystem::path(config.contentDir) / "version_int.txt",
+                               unreadable))
     spdlog::warn("no version_int.txt in the content folder {}", config.contentDir);
   int descriptors = raiseDescriptorLimit();
   if (descriptors > 0 && descriptors < 4096)

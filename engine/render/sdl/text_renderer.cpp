@@ -22,13 +22,14 @@ TextRenderer::TextRenderer(SDL_Renderer* renderer, std::filesystem::path fontDir
   }
   const std::filesystem::path regular = fontDir / "DejaVuSans.ttf";
   const std::filesystem::path bold = fontDir / "DejaVuSans-Bold.ttf";
-  if (!std::filesystem::exists(regular)) {
+  std::error_code error;
+  if (!std::filesystem::exists(regular, error)) {
     log::error("Text: no font at {} (install fonts-dejavu-core); no text is drawn",
                regular.string());
     return;
   }
   fontFiles_[0] = regular.string();
-  fontFiles_[1] = std::filesystem::exists(bold) ? bold.string() : regular.string();
+  fontFiles_[1] = std::filesystem::exists(bold, error) ? bold.string() : regular.string();
 }
 
 TextRenderer::~TextRenderer() {

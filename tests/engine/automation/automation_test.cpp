@@ -6,7 +6,9 @@
 #include <memory>
 
 #include "engine/services/preference_store.h"
+#include "engine/ui/input_field.h"
 #include "tests/engine/scene/scene_fixture.h"
+#include "tests/engine/ui/ui_fixture.h"
 
 namespace {
 
@@ -88,6 +90,35 @@ TEST_F(AutomationTest, EveryCommandAnswersWithItsOwnFields) {
     EXPECT_EQ(answer.value(c.field, json()), c.value) << c.line << " -> " << answer;
   }
   EXPECT_TRUE(f.app.quitRequested());
+}
+
+// A query's "text" and a wait for a text both read what the node shows: a label's text, a
+// password field's stars (never the clear text); a node that shows no text matches none.
+TEST(AutomationText, QueriesAndWaitsSeeTheShownText) {
+  engine::testing::UiFixture fx;
+  using engine::testing::box;
+  fx.load(box("Canvas", {0, 0}, {1080, 1920}, json::array(),
+              {box("Label", {0, 0}, {400, 80}, {{{"type", "Text"}, {"text", "Ready"}}}),
+               box("Password", {0, 200}, {400, 80},
+                   {{{"type", "InputField"}, {"contentType", "password"}}}),
+               box("Picture", {0, 400}, {80, 80}, {{{"type", "Image"}}})}));
+  fx.component<engine::ui::InputField>("Canvas/Password").setText("abc");
+  engine::Automation automation{fx.f.app};
+  struct Case {
+    const char* path;
+    const char* text;
+    bool shown;
+  } cases[] = {
+      {"Canvas/Label", "Ready", true},  {"Canvas/Label", "Read", false},
+      {"Canvas/Password", "***", true}, {"Canvas/Password", "abc", false},
+      {"Canvas/Picture", "", false},
+  };
+  for (const Case& c : cases) {
+    json wait = {{"cmd", "wait-until"}, {"path", c.path}, {"text", c.text}, {"timeout", 0.5}};
+    EXPECT_EQ(automation.handle(wait.dump())["ok"], c.shown) << wait;
+    json query = automation.handle(json{{"cmd", "query"}, {"path", c.path}}.dump());
+    EXPECT_EQ(query.value("text", json()) == c.text, c.shown) << query;
+  }
 }
 
 }  // namespace

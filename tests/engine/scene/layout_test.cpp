@@ -71,6 +71,9 @@ TEST_F(LayoutTest, BrokenLayoutsNameFileAndNode) {
       {{{"name", "Root"}, {"children", {{{"name", "X"}, {"components", {{{"type", "Nope"}}}}}}}},
        "Broken.json: node \"Root/X\": unknown component type \"Nope\""},
       {{{"name", "Root"}, {"children", {{{"prefab", "Missing"}}}}}, "missing prefab \"Missing\""},
+      // Longer than a path may be: the file system refuses the name, which is missing too.
+      {{{"name", "Root"}, {"children", {{{"prefab", std::string(4100, 'A')}}}}},
+       "missing prefab \"AAAA"},
       {{{"name", "Root"}, {"children", {{{"name", "Slot"}}, {{"name", "Slot"}}}}},
        "node \"Root\": two children named \"Slot\""},
       {{{"name", "Root"}, {"components", {{{"type", "Label"}}}}}, "a Label needs a text"},
