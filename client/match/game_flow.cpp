@@ -218,11 +218,9 @@ void GameScript::LastPlayedCard(CardScript& card, std::int32_t position) {
   SetCardDraggable(false);
   myCardsLeft -= 1;
   if (MyHandText) MyHandText->text = std::to_string(myCardsLeft);
-  bool lastCard = false;
-  if (whoAmI != startingplayer && PlayerHand && PlayerHand->childCount() == 0 &&
-      gameMode != kModeTutorial) {
+  const bool lastCard = rules::lastCardEnds(shownMatch(), rules::Side::player);
+  if (lastCard) {
     isGameOver = true;
-    lastCard = true;
     engine::log::info("Last Card Played");
   }
   CheckPlayedCard(card.card, position);
@@ -297,8 +295,7 @@ void GameScript::TimerEnded(std::int32_t timerID) {
 
 void GameScript::passTurn() {
   engine::log::warn("Turn passed: nothing to play");
-  if (!isMultiplayer && PlayerHand && EnemyHand && PlayerHand->childCount() == 0 &&
-      EnemyHand->childCount() == 0) {
+  if (!rules::pass(shownMatch()).empty()) {  // the core ends the match: both hands are empty
     isGameOver = true;
     if (timerTurn) timerTurn->StopTimer();
     startRoutine(GameOverCoroutine());
