@@ -3,7 +3,7 @@
 #include <string>
 
 #include "client/match/training_launch.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/push_registration.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"

@@ -5,9 +5,10 @@
 #include <optional>
 
 #include "client/catalogue/xml_reader_script.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "protocol/starter.h"
 
 namespace quorlin::Utils {
 namespace {
@@ -42,18 +43,9 @@ bool deckHolds(std::string_view deck, std::int32_t cardID) {
 
 }  // namespace
 
-std::string DefaultCollection() {
-  std::vector<std::string> counts(kStarterCollectionSize, "0");
-  counts[0] = "2";
-  for (std::int32_t id = 3; id <= 42; id += 3) counts[id] = "1";
-  return engine::text::join(counts, ",");
-}
+std::string DefaultCollection() { return protocol::starter::collection(); }
 
-std::string DefaultDeck() {
-  std::vector<std::string> ids;
-  for (std::int32_t id = 0; id <= 42; id += 3) ids.push_back(engine::text::toText(id));
-  return engine::text::join(ids, ",");
-}
+std::string DefaultDeck() { return std::string(protocol::starter::kDeck); }
 
 bool ModifyCollection(std::int32_t pos, std::int32_t value) {
   std::optional<CountEntry> at = countEntryOf(pos);

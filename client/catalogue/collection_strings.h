@@ -21,11 +21,12 @@
 #include <vector>
 
 #include "client/catalogue/card.h"
+#include "protocol/starter.h"
 
 namespace quorlin::Utils {
 
-// Entries of a new account's "Collection" (ids 0..419).
-inline constexpr std::int32_t kStarterCollectionSize = 420;
+// Entries of a new account's "Collection" (ids 0..419; see protocol/starter.h).
+inline constexpr std::int32_t kStarterCollectionSize = protocol::starter::kCollectionSize;
 // "Collection" of a new account: 2 copies of card 0, 1 each of 3, 6, ..., 42, 0 elsewhere.
 std::string DefaultCollection();
 // "Deck0" of a new account: "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42".

@@ -3,7 +3,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"

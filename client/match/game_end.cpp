@@ -7,7 +7,7 @@
 #include "client/match/score_script.h"
 #include "client/match/timer_script.h"
 #include "client/online/rating_utils.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"

@@ -11,7 +11,7 @@
 #include "client/match/match_sounds.h"
 #include "client/match/slot_script.h"
 #include "client/match/timer_script.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/scene/layout.h"

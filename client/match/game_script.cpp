@@ -9,7 +9,7 @@
 #include "client/match/score_script.h"
 #include "client/match/slot_script.h"
 #include "client/match/timer_script.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/node.h"

@@ -8,7 +8,7 @@
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
 #include "client/online/rating_utils.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"

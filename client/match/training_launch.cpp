@@ -2,7 +2,7 @@
 
 #include "client/catalogue/collection_strings.h"
 #include "client/match/game_mode_script.h"
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "engine/scene/scene_manager.h"
 
 namespace quorlin {

@@ -5,7 +5,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "engine/net/http_client.h"
 

@@ -1,7 +1,8 @@
 // The server's profile record: the answer of the login endpoint, one line of exactly 45
-// fields separated by "/". Most fields are stored under a profile key (see the recordField
-// column of kProfileKeys); field 0 is the device identifier registered for the account
-// (compared, never stored) and fields 7..10 are minutes and counters the lobby keeps.
+// fields separated by "/", laid out by protocol/profile_record.h. Most fields are stored
+// under a profile key (the recordField of kProfileKeys, taken from that table); field 0 is
+// the device identifier registered for the account (compared, never stored) and fields
+// 7..10 are minutes and counters the lobby keeps.
 //
 // Two readers store it, both by protected write, field by field:
 //   - the login screen stores its subset in its own order (1, 2, 3, 23, 4, 24, 5, 6, 13,
@@ -19,18 +20,22 @@
 #include <string_view>
 #include <vector>
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
+#include "protocol/profile_record.h"
 
 namespace quorlin::profile {
 
 class ProfileRecord {
  public:
-  static constexpr int kFieldCount = 45;
-  static constexpr int kDeviceIdField = 0;
-  static constexpr int kMinutesSinceWheelField = 7;
-  static constexpr int kMinutesSinceDailyField = 8;
-  static constexpr int kNextDailyPrizeField = 9;
-  static constexpr int kMinutesSinceMatchField = 10;
+  static constexpr int kFieldCount = protocol::record::kFieldCount;
+  static constexpr int kDeviceIdField = indexOf(protocol::record::Field::DeviceId);
+  static constexpr int kMinutesSinceWheelField =
+      indexOf(protocol::record::Field::MinutesSinceWheel);
+  static constexpr int kMinutesSinceDailyField =
+      indexOf(protocol::record::Field::MinutesSinceDaily);
+  static constexpr int kNextDailyPrizeField = indexOf(protocol::record::Field::NextDailyPrize);
+  static constexpr int kMinutesSinceMatchField =
+      indexOf(protocol::record::Field::MinutesSinceMatch);
 
   // Splits an answer into its fields. Nullopt when it does not have exactly 45 fields
   // (an error text, a truncated answer). Fields are kept as received, not trimmed.

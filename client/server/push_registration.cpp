@@ -1,6 +1,6 @@
 #include "client/server/push_registration.h"
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
 #include "engine/core/log.h"

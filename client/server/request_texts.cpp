@@ -1,6 +1,6 @@
 #include "client/server/request_texts.h"
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/server_settings.h"
 #include "protocol/signed_request.h"
 

@@ -1,5 +1,6 @@
 #include "client/server/requests.h"
 
+#include "client/profile/profile_keys.h"
 #include "client/server/device_identity.h"
 #include "client/server/request_texts.h"
 #include "client/server/server_settings.h"

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "protocol/starter.h"
 #include "services/game-server/endpoints/endpoints.h"
 
 namespace gameserver {
@@ -92,13 +93,9 @@ Profile GameServer::newProfile(std::string device, std::string name) const {
   Profile p;
   p.device = std::move(device);
   p.name = std::move(name);
-  int entries = std::min(420, catalogue_.size());
-  for (int i = 0; i < entries; ++i) {
-    int copies = i == 0 ? 2 : (i % 3 == 0 && i <= 42) ? 1 : 0;
-    if (i > 0) p.collection += ",";
-    p.collection += std::to_string(copies);
-  }
-  p.deck0 = "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42";
+  p.collection = protocol::starter::collection(
+      std::min(protocol::starter::kCollectionSize, catalogue_.size()));
+  p.deck0 = protocol::starter::kDeck;
   p.gold = 1000;
   p.created = now();
   p.lastMatch = p.created;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "protocol/profile_record.h"
+
 namespace gameserver {
 namespace {
 
@@ -20,50 +22,107 @@ std::int32_t chestMinutesLeft(const ChestSlot& slot, std::int64_t now) {
 }
 
 std::string profileRecord(const Profile& p, std::int64_t now) {
+  using protocol::record::Field;
+  auto chest = [&p](Field field) -> const ChestSlot& {
+    int slot =
+        (protocol::record::indexOf(field) - protocol::record::indexOf(Field::Chest0Status)) / 3;
+    return p.chests[static_cast<std::size_t>(slot)];
+  };
+  // The text of one field; numbers in decimal.
+  auto value = [&](Field field) -> std::string {
+    switch (field) {
+      case Field::DeviceId:
+        return p.device;
+      case Field::Name:
+        return p.name;
+      case Field::Elo:
+        return std::to_string(p.elo);
+      case Field::Collection:
+        return p.collection;
+      case Field::Deck0:
+        return p.deck0;
+      case Field::Gem:
+        return std::to_string(p.gem);
+      case Field::Gold:
+        return std::to_string(p.gold);
+      case Field::MinutesSinceWheel:
+        return std::to_string(minutesSince(p.lastWheel, now));
+      case Field::MinutesSinceDaily:
+        return std::to_string(minutesSince(p.lastDaily, now));
+      case Field::NextDailyPrize:
+        return std::to_string(p.dailyIndex);
+      case Field::MinutesSinceMatch:
+        return std::to_string(minutesSince(p.lastMatch, now));
+      case Field::TotalMatch:
+        return std::to_string(p.totalMatch);
+      case Field::TotalWins:
+        return std::to_string(p.totalWins);
+      case Field::WheelWins:
+        return std::to_string(p.wheelWins);
+      case Field::CardB:
+        return std::to_string(p.cardB);
+      case Field::CardRare:
+        return std::to_string(p.cardRare);
+      case Field::CardEpic:
+        return std::to_string(p.cardEpic);
+      case Field::Evo:
+        return std::to_string(p.evo);
+      case Field::Dest:
+        return std::to_string(p.dest);
+      case Field::Mail:
+        return p.mail;
+      case Field::StarterPack:
+        return std::to_string(p.starterPack);
+      case Field::FbShared:
+        return std::to_string(p.fbShared);
+      case Field::Mining:
+        return std::to_string(p.mining);
+      case Field::CollectionFoil:
+        return p.collectionFoil;
+      case Field::Deck1:
+        return p.deck1;
+      case Field::Pick:
+        return std::to_string(p.pick);
+      case Field::CardFoil:
+        return std::to_string(p.cardFoil);
+      case Field::Arenas:
+        return std::to_string(p.arenas);
+      case Field::ArenaBestPos:
+        return std::to_string(p.arenaBestPos);
+      case Field::FbId:
+        return p.fbId;
+      case Field::PushId:
+        return p.pushId;
+      case Field::ChestCount:
+        return std::to_string(p.chestCount);
+      // A slot whose time is up is sent as unlocking with 0 minutes: the lobby then shows it
+      // ready to open.
+      case Field::Chest0Status:
+      case Field::Chest1Status:
+      case Field::Chest2Status:
+      case Field::Chest3Status:
+        return std::to_string(chest(field).status);
+      case Field::Chest0Minutes:
+      case Field::Chest1Minutes:
+      case Field::Chest2Minutes:
+      case Field::Chest3Minutes:
+        return std::to_string(chestMinutesLeft(chest(field), now));
+      case Field::Chest0Type:
+      case Field::Chest1Type:
+      case Field::Chest2Type:
+      case Field::Chest3Type:
+        return std::to_string(chest(field).type);
+      case Field::Dust:
+        return std::to_string(p.dust);
+    }
+    return "";
+  };
   std::string r;
   r.reserve(1024 + p.collection.size() + p.collectionFoil.size());
-  auto text = [&r](const std::string& value) { r.append(value).push_back('/'); };
-  auto number = [&r](std::int64_t value) { r.append(std::to_string(value)).push_back('/'); };
-  text(p.device);                          // 0
-  text(p.name);                            // 1
-  number(p.elo);                           // 2
-  text(p.collection);                      // 3
-  text(p.deck0);                           // 4
-  number(p.gem);                           // 5
-  number(p.gold);                          // 6
-  number(minutesSince(p.lastWheel, now));  // 7
-  number(minutesSince(p.lastDaily, now));  // 8
-  number(p.dailyIndex);                    // 9
-  number(minutesSince(p.lastMatch, now));  // 10
-  number(p.totalMatch);                    // 11
-  number(p.totalWins);                     // 12
-  number(p.wheelWins);                     // 13
-  number(p.cardB);                         // 14
-  number(p.cardRare);                      // 15
-  number(p.cardEpic);                      // 16
-  number(p.evo);                           // 17
-  number(p.dest);                          // 18
-  text(p.mail);                            // 19
-  number(p.starterPack);                   // 20
-  number(p.fbShared);                      // 21
-  number(p.mining);                        // 22
-  text(p.collectionFoil);                  // 23
-  text(p.deck1);                           // 24
-  number(p.pick);                          // 25
-  number(p.cardFoil);                      // 26
-  number(p.arenas);                        // 27
-  number(p.arenaBestPos);                  // 28
-  text(p.fbId);                            // 29
-  text(p.pushId);                          // 30
-  number(p.chestCount);                    // 31
-  for (const auto& slot : p.chests) {      // 32..43
-    // A slot whose time is up is sent as unlocking with 0 minutes: the lobby then shows it
-    // ready to open.
-    number(slot.status);
-    number(chestMinutesLeft(slot, now));
-    number(slot.type);
+  for (const auto& spec : protocol::record::kFields) {
+    if (spec.field != protocol::record::kFields.front().field) r.push_back('/');
+    r.append(value(spec.field));
   }
-  r.append(std::to_string(p.dust));  // 44
   return r;
 }
 

@@ -1,5 +1,6 @@
-// The 45-field "/"-separated profile record of "login.php", built from a stored profile at a
-// moment of the server's clock (the minute counters and chest timers depend on it).
+// The 45-field "/"-separated profile record of "login.php" (its layout: protocol/profile_record.h),
+// built from a stored profile at a moment of the server's clock (the minute counters and chest
+// timers depend on it).
 #pragma once
 
 #include <cstdint>

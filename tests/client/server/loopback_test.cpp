@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
 #include "client/server/server_settings.h"

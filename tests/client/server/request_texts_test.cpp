@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 #include "client/server/server_settings.h"
 #include "engine/services/preference_store.h"
 #include "protocol/digest.h"

@@ -1,4 +1,4 @@
-#include "client/server/profile_keys.h"
+#include "client/profile/profile_keys.h"
 
 #include "engine/core/text.h"
 

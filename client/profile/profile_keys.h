@@ -1,6 +1,7 @@
 // The profile keys: every persistent value of the player's profile lives in the preference
 // store under one of these keys. This header is the one list of them, with each key's type,
-// default, place in the server's profile record and the way writers store it; code uses
+// default and the way writers store it (its place in the server's profile record comes from
+// the record's table, protocol/profile_record.h); code uses
 // the constants here (keys::Gold, keys::chestStatus(2), keys::achievement(30)) instead of
 // spelling key names.
 //
@@ -15,6 +16,7 @@
 #include <string_view>
 
 #include "engine/services/preference_store.h"
+#include "protocol/profile_record.h"
 
 namespace quorlin::profile {
 
@@ -50,24 +52,25 @@ struct KeySpec {
   std::string_view stringDefault;
   // Position in the server's 45-field profile record; -1 when the record doesn't carry it.
   std::int32_t recordField;
+
   WriteMode writeMode;
   // Written for the record and never read back by the client.
   bool keptForRecord;
 
-  constexpr KeySpec(IntKey key, std::int32_t field, WriteMode mode, bool kept = false)
+  constexpr KeySpec(IntKey key, WriteMode mode, bool kept = false)
       : name(key.name),
         type(KeyType::Int),
         intDefault(key.fallback),
         stringDefault(),
-        recordField(field),
+        recordField(protocol::record::fieldOfKey(key.name)),
         writeMode(mode),
         keptForRecord(kept) {}
-  constexpr KeySpec(StringKey key, std::int32_t field, WriteMode mode, bool kept = false)
+  constexpr KeySpec(StringKey key, WriteMode mode, bool kept = false)
       : name(key.name),
         type(KeyType::String),
         intDefault(0),
         stringDefault(key.fallback),
-        recordField(field),
+        recordField(protocol::record::fieldOfKey(key.name)),
         writeMode(mode),
         keptForRecord(kept) {}
 };
@@ -157,70 +160,86 @@ NumberedIntKey achievement(int n);
 
 // Every key of the profile (the achievement keys stand as one row named "ac_").
 inline constexpr std::array kProfileKeys = {
-    KeySpec(keys::Id, -1, WriteMode::Protected),
-    KeySpec(keys::Id_Dev, -1,
+    KeySpec(keys::Id, WriteMode::Protected),
+    KeySpec(keys::Id_Dev,
             WriteMode::Protected),  // compared with record field 0, never taken from it
-    KeySpec(keys::Name, 1, WriteMode::Protected),
-    KeySpec(keys::Elo, 2, WriteMode::Protected),
-    KeySpec(keys::EloArena, -1, WriteMode::Protected),
-    KeySpec(keys::Collection, 3, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::CollectionFoil, 23, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Deck0, 4, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Deck1, 24, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::activeDeck, -1, WriteMode::Plain),
-    KeySpec(keys::Gold, 6, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Gem, 5, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Dust, 44, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TotalMatch, 11, WriteMode::Protected, true),
-    KeySpec(keys::TotalWins, 12, WriteMode::Protected),
-    KeySpec(keys::WheelWins, 13, WriteMode::Protected),
-    KeySpec(keys::IsWheelAviable, -1, WriteMode::Protected),
-    KeySpec(keys::CardB, 14, WriteMode::Protected),
-    KeySpec(keys::CardRare, 15, WriteMode::Protected),
-    KeySpec(keys::CardEpic, 16, WriteMode::Protected),
-    KeySpec(keys::CardFoil, 26, WriteMode::Protected),
-    KeySpec(keys::Evo, 17, WriteMode::Protected),
-    KeySpec(keys::Dest, 18, WriteMode::Protected),
-    KeySpec(keys::MaxL, -1, WriteMode::Protected),
-    KeySpec(keys::Mail, 19, WriteMode::Protected),
-    KeySpec(keys::GotMail, -1, WriteMode::Protected),
-    KeySpec(keys::StarterPackB, 20, WriteMode::Protected),
-    KeySpec(keys::FbShared, 21, WriteMode::Protected, true),
-    KeySpec(keys::FB_ID, 29, WriteMode::Protected, true),
-    KeySpec(keys::ID_Pingwell, 30, WriteMode::Protected),
-    KeySpec(keys::Mining, 22, WriteMode::Protected),
-    KeySpec(keys::Pick, 25, WriteMode::Protected),
-    KeySpec(keys::Arenas, 27, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::ArenaBestPos, 28, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::LadderPos, -1, WriteMode::Protected, true),
-    KeySpec(keys::chest_count, 31, WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[0], 32, WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[0], 33, WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[0], 34, WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[1], 35, WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[1], 36, WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[1], 37, WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[2], 38, WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[2], 39, WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[2], 40, WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[3], 41, WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[3], 42, WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[3], 43, WriteMode::Protected),
-    KeySpec(IntKey{keys::achievementPrefix}, -1, WriteMode::Protected),
-    KeySpec(keys::Prodemote, -1, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::trainingWon, -1, WriteMode::Protected),
-    KeySpec(keys::TutorialGame, -1, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialExpanion, -1, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialDeck, -1, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialMine, -1, WriteMode::Plain),
-    KeySpec(keys::Music, -1, WriteMode::Protected),
-    KeySpec(keys::SFX, -1, WriteMode::Protected),
-    KeySpec(keys::Vibration, -1, WriteMode::Protected),
-    KeySpec(keys::FrameRate, -1, WriteMode::Protected),
-    KeySpec(keys::OpenedSettings, -1, WriteMode::Plain),
-    KeySpec(keys::FromLogin, -1, WriteMode::Plain),
-    KeySpec(keys::Sessions, -1, WriteMode::Plain),
+    KeySpec(keys::Name, WriteMode::Protected),
+    KeySpec(keys::Elo, WriteMode::Protected),
+    KeySpec(keys::EloArena, WriteMode::Protected),
+    KeySpec(keys::Collection, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::CollectionFoil, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::Deck0, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::Deck1, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::activeDeck, WriteMode::Plain),
+    KeySpec(keys::Gold, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::Gem, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::Dust, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::TotalMatch, WriteMode::Protected, true),
+    KeySpec(keys::TotalWins, WriteMode::Protected),
+    KeySpec(keys::WheelWins, WriteMode::Protected),
+    KeySpec(keys::IsWheelAviable, WriteMode::Protected),
+    KeySpec(keys::CardB, WriteMode::Protected),
+    KeySpec(keys::CardRare, WriteMode::Protected),
+    KeySpec(keys::CardEpic, WriteMode::Protected),
+    KeySpec(keys::CardFoil, WriteMode::Protected),
+    KeySpec(keys::Evo, WriteMode::Protected),
+    KeySpec(keys::Dest, WriteMode::Protected),
+    KeySpec(keys::MaxL, WriteMode::Protected),
+    KeySpec(keys::Mail, WriteMode::Protected),
+    KeySpec(keys::GotMail, WriteMode::Protected),
+    KeySpec(keys::StarterPackB, WriteMode::Protected),
+    KeySpec(keys::FbShared, WriteMode::Protected, true),
+    KeySpec(keys::FB_ID, WriteMode::Protected, true),
+    KeySpec(keys::ID_Pingwell, WriteMode::Protected),
+    KeySpec(keys::Mining, WriteMode::Protected),
+    KeySpec(keys::Pick, WriteMode::Protected),
+    KeySpec(keys::Arenas, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::ArenaBestPos, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::LadderPos, WriteMode::Protected, true),
+    KeySpec(keys::chest_count, WriteMode::Protected),
+    KeySpec(keys::chestStatusKeys[0], WriteMode::Protected),
+    KeySpec(keys::chestTimerKeys[0], WriteMode::Protected),
+    KeySpec(keys::chestTypeKeys[0], WriteMode::Protected),
+    KeySpec(keys::chestStatusKeys[1], WriteMode::Protected),
+    KeySpec(keys::chestTimerKeys[1], WriteMode::Protected),
+    KeySpec(keys::chestTypeKeys[1], WriteMode::Protected),
+    KeySpec(keys::chestStatusKeys[2], WriteMode::Protected),
+    KeySpec(keys::chestTimerKeys[2], WriteMode::Protected),
+    KeySpec(keys::chestTypeKeys[2], WriteMode::Protected),
+    KeySpec(keys::chestStatusKeys[3], WriteMode::Protected),
+    KeySpec(keys::chestTimerKeys[3], WriteMode::Protected),
+    KeySpec(keys::chestTypeKeys[3], WriteMode::Protected),
+    KeySpec(IntKey{keys::achievementPrefix}, WriteMode::Protected),
+    KeySpec(keys::Prodemote, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::trainingWon, WriteMode::Protected),
+    KeySpec(keys::TutorialGame, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::TutorialExpanion, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::TutorialDeck, WriteMode::ProtectedAndPlain),
+    KeySpec(keys::TutorialMine, WriteMode::Plain),
+    KeySpec(keys::Music, WriteMode::Protected),
+    KeySpec(keys::SFX, WriteMode::Protected),
+    KeySpec(keys::Vibration, WriteMode::Protected),
+    KeySpec(keys::FrameRate, WriteMode::Protected),
+    KeySpec(keys::OpenedSettings, WriteMode::Plain),
+    KeySpec(keys::FromLogin, WriteMode::Plain),
+    KeySpec(keys::Sessions, WriteMode::Plain),
 };
+
+// The record's table and the key table agree: each stored field's key is a row here, of the
+// field's type.
+constexpr bool recordKeysAgree() {
+  int keyed = 0;
+  for (const KeySpec& spec : kProfileKeys) {
+    if (spec.recordField < 0) continue;
+    ++keyed;
+    if (protocol::record::kFields[spec.recordField].number != (spec.type == KeyType::Int))
+      return false;
+  }
+  int fields = 0;
+  for (const auto& field : protocol::record::kFields) fields += !field.key.empty();
+  return keyed == fields;
+}
+static_assert(recordKeysAgree(), "every stored record field has its key, of its type");
 
 // The row of a key name ("ac_17" finds the "ac_" row); nullptr for a name that is no
 // profile key.
