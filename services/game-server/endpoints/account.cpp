@@ -7,9 +7,12 @@
 #include "services/game-server/profile_record.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 // Recovery codes avoid letters and digits that read alike (0/O, 1/I).
 std::string newRecoveryCode() {
@@ -29,8 +32,9 @@ std::string asciiUpper(std::string_view text) {
 }
 
 std::string keyForDevice(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  const std::string* device = call.params.find("id_d");
+  WireFields fields(wire::kDeviceKey, call);
+  auto id = fields.integer("id");
+  const std::string* device = fields.text("id_d");
   if (!id || !device) return "-1";
   std::optional<Profile> profile;
   if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
@@ -44,7 +48,8 @@ std::string openKey(GameServer& server, Call&) {
 }
 
 std::string checkDevice(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kCheckDevice, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
@@ -57,7 +62,8 @@ std::string warningFile(GameServer& server, Call&) { return server.contentFile("
 std::string newsFile(GameServer& server, Call&) { return server.contentFile("news.txt"); }
 
 std::string login(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kLogin, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   // A bot is no one's account: logging in to one would let the device update take it over.
@@ -68,9 +74,10 @@ std::string login(GameServer& server, Call& call) {
 }
 
 std::string registerAccount(GameServer& server, Call& call) {
+  WireFields fields(wire::kRegister, call);
   if (!signedFor(server, call, 0)) return "-3";
-  const std::string* device = call.params.find("id_device");
-  const std::string* name = call.params.find("name");
+  const std::string* device = fields.text("id_device");
+  const std::string* name = fields.text("name");
   if (!device || !name || !isDeviceId(*device) || !isPlayerName(*name)) return "-3";
   std::string answer = "-3";
   bool stored = server.storage().write([&](StorageSession& s) {
@@ -89,8 +96,9 @@ std::string registerAccount(GameServer& server, Call& call) {
 }
 
 std::string updateDevice(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  const std::string* device = call.params.find("id_device");
+  WireFields fields(wire::kUpdateDevice, call);
+  auto id = fields.integer("id");
+  const std::string* device = fields.text("id_device");
   if (!id || !device || !isDeviceId(*device)) return "-1";
   bool ok = server.storage().write([&](StorageSession& s) {
     auto profile = s.profile(*id);
@@ -106,7 +114,8 @@ std::string updateDevice(GameServer& server, Call& call) {
 }
 
 std::string sendMail(GameServer& server, Call& call) {
-  const std::string* typed = call.params.find("mail");
+  WireFields fields(wire::kSendMail, call);
+  const std::string* typed = fields.text("mail");
   if (!typed) return "-1";
   std::string mail = asciiLower(*typed);
   if (!isMailAddress(mail)) return "-1";
@@ -134,7 +143,8 @@ std::string sendMail(GameServer& server, Call& call) {
 }
 
 std::string recover(GameServer& server, Call& call) {
-  const std::string* typed = call.params.find("id_sha");
+  WireFields fields(wire::kRecover, call);
+  const std::string* typed = fields.text("id_sha");
   if (!typed || typed->empty() || typed->size() > 32) return "-1";
   std::string code = asciiUpper(*typed);
   std::optional<std::int32_t> account;
@@ -148,8 +158,9 @@ std::string recover(GameServer& server, Call& call) {
 }
 
 std::string registerMail(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  const std::string* typed = call.params.find("mail");
+  WireFields fields(wire::kRegisterMail, call);
+  auto id = fields.integer("id");
+  const std::string* typed = fields.text("mail");
   if (!id || !typed) return "-1";
   std::string mail = asciiLower(*typed);
   if (!isMailAddress(mail)) return "-1";
@@ -170,18 +181,18 @@ std::string registerMail(GameServer& server, Call& call) {
 
 void addAccountRoutes(RouteTable& routes) {
   routes.insert({
-      {"crypt_key_dev.php", {keyForDevice, false}},
-      {"crypt_key.php", {openKey, false}},
-      {"check_device.php", {checkDevice, false}},
-      {"version_int.txt", {versionFile, false}},
-      {"warning.txt", {warningFile, false}},
-      {"news.txt", {newsFile, false}},
-      {"login.php", {login, false}},
-      {"register.php", {registerAccount, true}},
-      {"updateDevice.php", {updateDevice, true}},
-      {"send_mail.php", {sendMail, true}},
-      {"recover.php", {recover, true}},
-      {"register_mail.php", {registerMail, true}},
+      {wire::kDeviceKey.path, {keyForDevice, false}},
+      {wire::kOpenKey.path, {openKey, false}},
+      {wire::kCheckDevice.path, {checkDevice, false}},
+      {wire::kVersionFile.path, {versionFile, false}},
+      {wire::kWarningFile.path, {warningFile, false}},
+      {wire::kNewsFile.path, {newsFile, false}},
+      {wire::kLogin.path, {login, false}},
+      {wire::kRegister.path, {registerAccount, true}},
+      {wire::kUpdateDevice.path, {updateDevice, true}},
+      {wire::kSendMail.path, {sendMail, true}},
+      {wire::kRecover.path, {recover, true}},
+      {wire::kRegisterMail.path, {registerMail, true}},
   });
 }
 

@@ -6,9 +6,12 @@
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 // Rank needed to unlock the world on carousel page `page` (world number - 1).
 int rankNeeded(int page) {
@@ -26,7 +29,8 @@ WorldProgress progressOf(const std::vector<WorldProgress>& stored, int world) {
 }
 
 std::string worldList(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kWorldList, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   std::vector<WorldProgress> stored;
@@ -46,10 +50,11 @@ std::string worldList(GameServer& server, Call& call) {
 }
 
 std::string updateWorld(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  auto world = intParam(call.params, "world");
-  auto stage = intParam(call.params, "stage");
-  bool unlock = flagParam(call.params, "unlocked");
+  WireFields fields(wire::kUpdateWorld, call);
+  auto id = fields.integer("id");
+  auto world = fields.integer("world");
+  auto stage = fields.integer("stage");
+  bool unlock = fields.flag("unlocked");
   if (!id || !world) return "-1";
   auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
@@ -79,8 +84,8 @@ std::string updateWorld(GameServer& server, Call& call) {
 
 void addCampaignRoutes(RouteTable& routes) {
   routes.insert({
-      {"worldV3.php", {worldList, false}},
-      {"updateWorld.php", {updateWorld, true}},
+      {wire::kWorldList.path, {worldList, false}},
+      {wire::kUpdateWorld.path, {updateWorld, true}},
   });
 }
 

@@ -8,9 +8,12 @@
 #include "services/game-server/game_server.h"
 #include "services/game-server/profile_record.h"
 #include "services/game-server/signed_write.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 int chestKind(std::int32_t chestNumber) {
   if (chestNumber % 60 == 0) return 3;
@@ -25,9 +28,10 @@ int unlockHours(int kind) {
 }
 
 std::string getChest(GameServer& server, Call& call) {
-  auto id = intParam(call.form, "id_user");
-  auto slot = intParam(call.form, "id_chest");
-  auto type = intParam(call.form, "chest_type");
+  WireFields fields(wire::kGetChest, call);
+  auto id = fields.integer("id_user");
+  auto slot = fields.integer("id_chest");
+  auto type = fields.integer("chest_type");
   if (!id || !slot || !type || *slot < 0 || *slot > 3) return "-3";
   auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
     auto& chest = p.chests[*slot];
@@ -45,9 +49,10 @@ std::string getChest(GameServer& server, Call& call) {
 }
 
 std::string startChest(GameServer& server, Call& call) {
-  auto id = intParam(call.form, "id_user");
-  auto slot = intParam(call.form, "id_chest");
-  auto hours = intParam(call.form, "hours");
+  WireFields fields(wire::kStartChest, call);
+  auto id = fields.integer("id_user");
+  auto slot = fields.integer("id_chest");
+  auto hours = fields.integer("hours");
   if (!id || !slot || !hours || *slot < 0 || *slot > 3) return "-3";
   std::int64_t at = server.now();
   auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
@@ -68,8 +73,9 @@ std::string startChest(GameServer& server, Call& call) {
 }
 
 std::string openChest(GameServer& server, Call& call) {
-  auto id = intParam(call.form, "id_user");
-  auto slot = intParam(call.form, "id_chest");
+  WireFields fields(wire::kOpenChest, call);
+  auto id = fields.integer("id_user");
+  auto slot = fields.integer("id_chest");
   if (!id || !slot || *slot < 0 || *slot > 3) return "-3";
   auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
     auto& chest = p.chests[*slot];
@@ -86,9 +92,9 @@ std::string openChest(GameServer& server, Call& call) {
 
 void addChestRoutes(RouteTable& routes) {
   routes.insert({
-      {"get_chest.php", {getChest, true}},
-      {"start_chest.php", {startChest, true}},
-      {"open_chest.php", {openChest, true}},
+      {wire::kGetChest.path, {getChest, true}},
+      {wire::kStartChest.path, {startChest, true}},
+      {wire::kOpenChest.path, {openChest, true}},
   });
 }
 

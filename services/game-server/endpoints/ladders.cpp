@@ -3,9 +3,12 @@
 
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 constexpr int kLadderRows = 100;
 constexpr int kHistoryRows = 10;
@@ -39,7 +42,8 @@ std::string ladderCountry(GameServer& server, Call&) {
 }
 
 std::string lastMatches(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kLastMatches, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   std::vector<HistoryRow> rows;
   if (!server.storage().read([&](StorageSession& s) { rows = s.history(*id, kHistoryRows); }) ||
@@ -56,9 +60,9 @@ std::string lastMatches(GameServer& server, Call& call) {
 
 void addLadderRoutes(RouteTable& routes) {
   routes.insert({
-      {"ladder.php", {ladder, false}},
-      {"ladder_country.php", {ladderCountry, false}},
-      {"lastMatches.php", {lastMatches, false}},
+      {wire::kLadder.path, {ladder, false}},
+      {wire::kLadderCountry.path, {ladderCountry, false}},
+      {wire::kLastMatches.path, {lastMatches, false}},
   });
 }
 

@@ -12,9 +12,12 @@
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 constexpr int kRanked = 0;
 constexpr int kArena = 1;
@@ -45,8 +48,9 @@ void noteMismatch(const char* what, std::int32_t account, std::int32_t reported,
 }
 
 std::string findEnemy(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  auto elo = intParam(call.params, "elo");
+  WireFields fields(wire::kFindEnemy, call);
+  auto id = fields.integer("id");
+  auto elo = fields.integer("elo");
   if (!id || !elo) return "ERROR";
   std::optional<PlayerRow> enemy;
   server.storage().read([&](StorageSession& s) {
@@ -56,9 +60,10 @@ std::string findEnemy(GameServer& server, Call& call) {
 }
 
 std::string findEnemyArena(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  auto elo = intParam(call.params, "elo");
-  auto arena = intParam(call.params, "id_arena");
+  WireFields fields(wire::kFindEnemyArena, call);
+  auto id = fields.integer("id");
+  auto elo = fields.integer("elo");
+  auto arena = fields.integer("id_arena");
   if (!id || !elo || !arena) return "ERROR";
   std::optional<PlayerRow> enemy;
   server.storage().read([&](StorageSession& s) {
@@ -68,11 +73,12 @@ std::string findEnemyArena(GameServer& server, Call& call) {
 }
 
 std::string updateArenaPrev(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  auto arena = intParam(call.params, "id_arena");
-  auto elo = intParam(call.params, "elo");
-  auto enemyId = intParam(call.params, "id_enemy");
-  const std::string* deck = call.params.find("deck");
+  WireFields fields(wire::kUpdateArenaPrev, call);
+  auto id = fields.integer("id");
+  auto arena = fields.integer("id_arena");
+  auto elo = fields.integer("elo");
+  auto enemyId = fields.integer("id_enemy");
+  const std::string* deck = fields.text("deck");
   if (!id || !arena || !elo || !enemyId || !deck) return "-1";
   auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
@@ -103,6 +109,7 @@ std::string updateArenaPrev(GameServer& server, Call& call) {
 
 // What sets a ranked report ("updateElo.php") apart from an arena one ("updateEloArena.php").
 struct ReportKind {
+  const wire::Format& format;
   int ratingRules;   // kRanked or kArena for the shared rating rules
   int pendingKind;   // the provisional defeat a bot-match report corrects
   bool arena;        // ratings are the tournament entries' (else the accounts')
@@ -110,29 +117,30 @@ struct ReportKind {
   const char* what;  // "" or "arena ", for the logs
 };
 
-constexpr ReportKind kRankedReport{kRanked, 1, false, true, ""};
-constexpr ReportKind kArenaReport{kArena, 2, true, false, "arena "};
+constexpr ReportKind kRankedReport{wire::kUpdateElo, kRanked, 1, false, true, ""};
+constexpr ReportKind kArenaReport{wire::kUpdateEloArena, kArena, 2, true, false, "arena "};
 
 // A match result reported by its winner ("&draw=1": by the player of a drawn bot match).
 std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) {
-  auto winnerId = intParam(call.params, "idw");
-  auto reportedWinner = intParam(call.params, "elow");
+  WireFields fields(kind.format, call);
+  auto winnerId = fields.integer("idw");
+  auto reportedWinner = fields.integer("elow");
   std::optional<std::int32_t> arena;
   const std::string* deck = nullptr;
   if (kind.arena) {
-    arena = intParam(call.params, "id_arena");
-    deck = call.params.find("deck");
+    arena = fields.integer("id_arena");
+    deck = fields.text("deck");
     if (!arena || !deck) return "-1";
   }
   if (!winnerId || !reportedWinner) return "-1";
   auto binding = signedFor(server, call, *winnerId);
   if (!binding) return "-1";
-  bool draw = flagParam(call.params, "draw");
-  bool offline = flagParam(call.params, "offline");
-  auto loserId = intParam(call.params, "idl");
-  auto reportedLoser = intParam(call.params, "elol");
-  auto reportedGold = kind.rewards ? intParam(call.params, "goldw") : std::optional<int>{0};
-  auto wheelWins = intParam(call.params, "wheelwins");
+  bool draw = fields.flag("draw");
+  bool offline = fields.flag("offline");
+  auto loserId = fields.integer("idl");
+  auto reportedLoser = fields.integer("elol");
+  auto reportedGold = kind.rewards ? fields.integer("goldw") : std::optional<int>{0};
+  auto wheelWins = fields.integer("wheelwins");
   if (!draw && (!loserId || !reportedLoser || !reportedGold || !wheelWins)) return "-1";
   if (deck && !parseDeck(*deck, server.catalogue())) return "-1";
   std::int64_t at = server.now();
@@ -220,11 +228,11 @@ std::string updateEloArena(GameServer& server, Call& call) {
 
 void addMatchReportRoutes(RouteTable& routes) {
   routes.insert({
-      {"findEnemy.php", {findEnemy, false}},
-      {"findEnemyArena.php", {findEnemyArena, false}},
-      {"updateArenaPrev.php", {updateArenaPrev, true}},
-      {"updateElo.php", {updateElo, true}},
-      {"updateEloArena.php", {updateEloArena, true}},
+      {wire::kFindEnemy.path, {findEnemy, false}},
+      {wire::kFindEnemyArena.path, {findEnemyArena, false}},
+      {wire::kUpdateArenaPrev.path, {updateArenaPrev, true}},
+      {wire::kUpdateElo.path, {updateElo, true}},
+      {wire::kUpdateEloArena.path, {updateEloArena, true}},
   });
 }
 

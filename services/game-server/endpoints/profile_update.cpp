@@ -13,9 +13,12 @@
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 struct Update {
   std::optional<std::string> collection, collectionFoil, deck0, deck1, pushId;
@@ -48,6 +51,8 @@ std::string parseUpdate(const Params& params, const CardCatalogue& catalogue, Up
     constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
     bool ok = true;
     if (kProtocol.count(name)) continue;
+    if (!isFieldOf(name, {&wire::kUpdateGeneric, &wire::kArenaPrize}))
+      return "unknown parameter " + name;
     if (name == "collection") {
       u.collectionCounts = parseCollection(value, catalogue.size());
       u.collection = value;
@@ -265,7 +270,8 @@ void storeTotals(const Update& u, const Update& counted, std::int32_t counter, P
 }
 
 std::string updateGeneric(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kUpdateGeneric, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
@@ -300,7 +306,7 @@ std::string updateGeneric(GameServer& server, Call& call) {
 }  // namespace
 
 void addProfileUpdateRoutes(RouteTable& routes) {
-  routes.insert({{"updateGeneric.php", {updateGeneric, true}}});
+  routes.insert({{wire::kUpdateGeneric.path, {updateGeneric, true}}});
 }
 
 }  // namespace gameserver

@@ -8,9 +8,12 @@
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 constexpr int kAchievements = 40;
 
@@ -78,7 +81,8 @@ bool complete(int n, const Profile& p) {
 }
 
 std::string achievements(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
+  WireFields fields(wire::kAchievements, call);
+  auto id = fields.integer("id");
   if (!id) return "-1";
   std::optional<Profile> profile;
   if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile)
@@ -93,13 +97,14 @@ std::string achievements(GameServer& server, Call& call) {
 }
 
 std::string redeemAchievement(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id_user");
+  WireFields fields(wire::kRedeemAchievement, call);
+  auto id = fields.integer("id_user");
   if (!id) return "-1";
   auto binding = signedFor(server, call, *id);
   if (!binding) return "-1";
-  auto number = intParam(call.params, "id_achiev");
-  auto gold = intParam(call.params, "gold");
-  auto gem = intParam(call.params, "gem");
+  auto number = fields.integer("id_achiev");
+  auto gold = fields.integer("gold");
+  auto gem = fields.integer("gem");
   if (!number || *number < 1 || *number > kAchievements || !gold || !gem || *gold < 0 || *gem < 0)
     return "-2";
   std::string answer = "-1";
@@ -126,8 +131,8 @@ std::string redeemAchievement(GameServer& server, Call& call) {
 
 void addRewardRoutes(RouteTable& routes) {
   routes.insert({
-      {"achiev_V2.php", {achievements, false}},
-      {"achiev_redeem_V2.php", {redeemAchievement, true}},
+      {wire::kAchievements.path, {achievements, false}},
+      {wire::kRedeemAchievement.path, {redeemAchievement, true}},
   });
 }
 

@@ -2,9 +2,12 @@
 // themselves are applied by the server's upkeep (upkeep.cpp).
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 std::string seasonTimer(GameServer& server, Call&) {
   std::int64_t at = server.now();
@@ -15,7 +18,7 @@ std::string seasonTimer(GameServer& server, Call&) {
 }  // namespace
 
 void addSeasonRoutes(RouteTable& routes) {
-  routes.insert({{"season_timer.php", {seasonTimer, false}}});
+  routes.insert({{wire::kSeasonTimer.path, {seasonTimer, false}}});
 }
 
 }  // namespace gameserver

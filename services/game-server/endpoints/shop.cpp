@@ -5,9 +5,12 @@
 
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 std::string shopRotation(GameServer& server, Call&) {
   const auto& config = server.config();
@@ -27,7 +30,7 @@ std::string shopRotation(GameServer& server, Call&) {
 }  // namespace
 
 void addShopRoutes(RouteTable& routes) {
-  routes.insert({{"shop_rotation.php", {shopRotation, false}}});
+  routes.insert({{wire::kShopRotation.path, {shopRotation, false}}});
 }
 
 }  // namespace gameserver

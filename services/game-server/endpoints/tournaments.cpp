@@ -8,9 +8,12 @@
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
+#include "services/game-server/wire_fields.h"
 
 namespace gameserver {
 namespace {
+
+namespace wire = protocol::wire;
 
 // The deck rule of a tournament type: 1 only common cards, 3 at least five foil cards, 6 no
 // epic card; every other type takes any deck.
@@ -51,8 +54,9 @@ std::string tournamentRecord(GameServer& server, Call&) {
 }
 
 std::string tournamentJoin(GameServer& server, Call& call) {
-  auto id = intParam(call.params, "id");
-  const std::string* deck = call.params.find("deck");
+  WireFields fields(wire::kTournamentJoin, call);
+  auto id = fields.integer("id");
+  const std::string* deck = fields.text("deck");
   if (!id || !deck) return "-1";
   if (!signedFor(server, call, 0)) return "-1";
   auto ids = parseDeck(*deck, server.catalogue());
@@ -87,8 +91,8 @@ std::string tournamentJoin(GameServer& server, Call& call) {
 
 void addTournamentRoutes(RouteTable& routes) {
   routes.insert({
-      {"tournament.php", {tournamentRecord, true}},
-      {"tournament_join.php", {tournamentJoin, true}},
+      {wire::kTournament.path, {tournamentRecord, true}},
+      {wire::kTournamentJoin.path, {tournamentJoin, true}},
   });
 }
 
