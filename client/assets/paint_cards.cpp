@@ -24,7 +24,8 @@ struct Rarity {
 
 const Rarity rarities[] = {
     {"comm", {Rgb::hex("e3e9f0"), Rgb::hex("8d9bab"), Rgb::hex("3a4552")}, Rgb::hex("9fb3c8")},
-    {"rare", {Rgb::hex("a9d6ff"), Rgb::hex("2f7fe0"), Rgb::hex("0f2f66")}, Rgb::hex("35a4ff")},
+    // Emerald, not blue: blue and red on a board card belong to the owners alone.
+    {"rare", {Rgb::hex("b4f5cf"), Rgb::hex("1f9e5a"), Rgb::hex("0b4027")}, Rgb::hex("2fd27a")},
     {"epic", {Rgb::hex("ecc4ff"), Rgb::hex("9a3fe0"), Rgb::hex("3c0f63")}, Rgb::hex("d14cff")},
 };
 const Metal goldMetal{Rgb::hex("fff4b8"), Rgb::hex("e9b422"), Rgb::hex("7a4a00")};

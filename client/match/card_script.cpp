@@ -8,6 +8,7 @@
 #include "client/catalogue/foil_values.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "client/match/card_drag.h"
+#include "client/match/card_skill_texts.h"
 #include "client/match/match_sounds.h"
 #include "client/match/slot_script.h"
 #include "engine/core/log.h"
@@ -287,6 +288,14 @@ void CardScript::changeColor() {
     engine::ui::tweens().colorTo(*slot, isPlayer ? kPlayerColor : kEnemyColor, {.duration = 1});
 }
 
+void CardScript::update() {
+  engine::Node* band = node().find("Front/OwnerBand");
+  if (!band) return;
+  engine::Node* slot = slotNode();
+  band->setActive(slot != nullptr);
+  if (slot) band->color = {slot->color.r, slot->color.g, slot->color.b, 1};
+}
+
 // --- Effects ----------------------------------------------------------------------------
 
 void CardScript::switchEffect(const char* name, bool restart) {
@@ -386,6 +395,7 @@ void CardScript::openReadingCopy() {
   view->setDraggable(false);
   for (const char* effect : kEffects) view->showPart(effect, false);
   view->showPart("PanelBig", true);
+  view->setPartText("PanelBig/Skills", describeSkills(card));
   view->showPart("PanelName", false);
   copy.rect().size = {300, 300};
   copy.setWorldPosition(node().worldPosition());
@@ -401,7 +411,23 @@ void CardScript::openReadingCopy() {
       co_await engine::wait(big.lerpSmoothness);
     }
     big.showPart("PanelName", true);
+    big.keepInsideCanvas();
   }(*view));
+}
+
+void CardScript::keepInsideCanvas() {
+  // The parts below and above the card, in canvas units (the canvas is 1920 high, centred).
+  constexpr float kHalfHeight = 960, kMargin = 16;
+  float low = 0, high = 0;
+  for (const char* part : {"PanelBig", "PanelName"})
+    if (engine::Node* n = node().find(part)) {
+      const float half = n->size().y * n->worldScale().y / 2;
+      low = std::min(low, n->worldPosition().y - half + kHalfHeight - kMargin);
+      high = std::max(high, n->worldPosition().y + half - kHalfHeight + kMargin);
+    }
+  engine::Vec2 at = node().worldPosition();
+  at.y += low < 0 ? -low : -high;
+  node().setWorldPosition(at);
 }
 
 }  // namespace quorlin

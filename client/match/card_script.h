@@ -82,6 +82,10 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   void eatedCard();
   // Fades the slot under the card to the owner's colour over 1 s.
   void changeColor();
+  // The owner band ("Front/OwnerBand") takes the colour of the slot under the card every
+  // frame, so whose card it is reads on the card itself, whatever its frame or art; it is
+  // hidden off the board (hands, reading copies).
+  void update() override;
 
   // --- Display only -------------------------------------------------------------------
   void Appear();
@@ -121,6 +125,8 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   void switchEffect(const char* name, bool restart);
   void refreshLife();
   void openReadingCopy();
+  // Moves a reading copy up or down so its name and its panel stay inside the canvas.
+  void keepInsideCanvas();
   void showSideChange(bool growth, std::int32_t points);
   // Leaves the board: the slot turns white, the view is detached at once and destroyed at the
   // end of the frame.

@@ -1,5 +1,7 @@
 // GameScript: the score, the end of a match and the result screen of matches against the
 // computer. The rating paths of online and bot matches hand over to the online subsystem.
+#include <array>
+
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
@@ -13,6 +15,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/services/localization.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "engine/ui/text.h"
 
 namespace quorlin {
@@ -131,14 +134,39 @@ void show(engine::Node* panel, std::string_view path, bool on) {
   if (engine::Node* n = part(panel, path)) n->setActive(on);
 }
 
+// A button offered on the result screen: shown and interactive. The retry button stays hidden
+// where the match gives no retry, instead of standing there pale and dead.
 void makeInteractable(engine::Node* panel, std::string_view path) {
-  if (engine::Node* n = part(panel, path))
+  if (engine::Node* n = part(panel, path)) {
+    n->setActive(true);
     if (auto* button = n->getComponent<engine::ui::Button>()) button->interactable = true;
+  }
 }
 
-void setBanner(engine::Node* panel, std::string_view word) {
-  if (engine::Node* n = part(panel, "CenterPanel/Banner/Text"))
-    if (auto* text = n->getComponent<engine::ui::Text>()) text->text = engine::localize(word);
+void setText(engine::Node* panel, std::string_view path, std::string value) {
+  if (engine::Node* n = part(panel, path))
+    if (auto* text = n->getComponent<engine::ui::Text>()) text->text = std::move(value);
+}
+
+// The banner: the result word on a look of its own, so a defeat never reads as a victory.
+struct BannerLook {
+  std::string_view word, sprite;
+  engine::Color plate, text;
+};
+const std::array<BannerLook, 3> kBanners{{
+    {"VICTORY", "button_yellow", {1, 1, 1, 1}, {1, 1, 1, 1}},
+    {"DEFEAT", "button", {0.33f, 0.33f, 0.38f, 1}, {0.78f, 0.78f, 0.82f, 1}},
+    {"DRAW", "button_purple", {1, 1, 1, 1}, {1, 1, 1, 1}},
+}};
+
+void setBanner(engine::Node* panel, std::int32_t result) {
+  const BannerLook& look = kBanners[result >= 0 && result < 3 ? result : 0];
+  if (engine::Node* banner = part(panel, "CenterPanel/Banner")) {
+    banner->color = look.plate;
+    if (auto* image = banner->getComponent<engine::ui::Image>()) image->sprite = look.sprite;
+  }
+  if (engine::Node* n = part(panel, "CenterPanel/Banner/Text")) n->color = look.text;
+  setText(panel, "CenterPanel/Banner/Text", engine::localize(look.word));
 }
 
 }  // namespace
@@ -148,21 +176,22 @@ engine::Routine GameScript::ShowGameOverScreenSP() {
   engine::Node* panel = GameOverPanelSP;
   if (panel) panel->setActive(true);
   StopMusic();
+  show(panel, "CenterPanel/ButtonRetry", false);
+  setText(panel, "CenterPanel/FinalScore/ScorePlayer", std::to_string(points_Player));
+  setText(panel, "CenterPanel/FinalScore/ScoreEnemy", std::to_string(points_Enemy));
+  setBanner(panel, iWin);
   switch (iWin) {
     case 1:
       show(panel, "LoseParticle", true);
-      setBanner(panel, "DEFEAT");
       show(panel, "CenterPanel/Lost", true);
       makeInteractable(panel, "CenterPanel/ButtonRetry");
       makeInteractable(panel, "CenterPanel/ButtonBackToLobby");
       break;
     case 2:
-      setBanner(panel, "DRAW");
       show(panel, "CenterPanel/Lost", true);
       break;
     default:
       show(panel, "WinParticle", true);
-      setBanner(panel, "VICTORY");
       if (gameMode == kModeCampaign) {
         handOver("CampaignStagePrize");
       } else if (gameMode == kModeTraining) {
@@ -180,7 +209,7 @@ engine::Routine GameScript::ShowGameOverScreenSP() {
   }
   if (iWin == 2) {
     co_await engine::wait(1.0);
-    makeInteractable(panel, "CenterPanel/ButtonRetry");
+    if (gameMode != kModeTutorial) makeInteractable(panel, "CenterPanel/ButtonRetry");
     makeInteractable(panel, "CenterPanel/ButtonBackToLobby");
   }
 }

@@ -18,6 +18,12 @@ void GameModeScript::reset() {
   stagePrizeV = 0;
 }
 
+std::int32_t trainingDifficultyOf(std::string_view cpuDeck) {
+  for (std::size_t d = 0; d < kTrainingDecks.size(); ++d)
+    if (kTrainingDecks[d] == cpuDeck) return static_cast<std::int32_t>(d);
+  return -1;
+}
+
 void StartTraining(std::int32_t difficulty) {
   GameModeScript::isMultiplayer = false;
   GameModeScript::cpuName = "ENEMY";

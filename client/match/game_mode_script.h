@@ -47,10 +47,16 @@ inline constexpr std::array<std::string_view, 4> kTrainingDecks{
     "276,279,282,285,258,261,480,483,77,227,221,245,2,11,20",
     "378,381,387,405,414,537,402,396,272,308,311,317,320,350,362",
 };
+// What the match screen calls each training difficulty beside the opponent's name.
+inline constexpr std::array<std::string_view, 4> kTrainingNames{"EASY", "MEDIUM", "HARD",
+                                                                "IMPOSSIBLE"};
 inline constexpr std::string_view kTutorialDeck = "414,9,0,33,171,27,423,573,570,18,30,42,48,51,66";
 
 // Fills GameModeScript for a match against the CPU: difficulty 0..3 is training with that
 // deck, -1 the tutorial; any other value is training that keeps the previous CPU deck.
 void StartTraining(std::int32_t difficulty);
+
+// The training difficulty whose CPU deck `cpuDeck` is; -1 for any other deck.
+std::int32_t trainingDifficultyOf(std::string_view cpuDeck);
 
 }  // namespace quorlin

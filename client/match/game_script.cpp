@@ -108,6 +108,9 @@ void GameScript::findReferences() {
   ClickSlot = need(root, "ClickSlot");
   OutPoint = need(root, "OutPoint");
   GameOverPanelSP = need(root, "GameOverPanelSP");
+  EmotePlayer = need(root, "EmotePlayer");
+  EmoteEnemy = need(root, "EmoteEnemy");
+  EmotePanel = need(root, "EmotePanel");
   if (MyHandText) myCardsLeft = engine::text::parseInt(MyHandText->text).value_or(myCardsLeft);
   if (EnemyHandText)
     enemyCardsLeft = engine::text::parseInt(EnemyHandText->text).value_or(enemyCardsLeft);
@@ -124,6 +127,11 @@ void GameScript::wireControls() {
   onClick("GameOverPanelSP/CenterPanel/ButtonRetry", [this] { RetryStage(); });
   onClick("PanelTutorial", [this] { ClickedTutorialPanel(); });
   onClick("PanelSettings/ButtonLobby", [this] { restartGame(); });
+  if (EmotePanel) {
+    onClick("PlayerBar/ButtonEmote", [this] { EmotePanel->setActive(!EmotePanel->activeSelf()); });
+    for (std::int32_t n = 0; n < 8; ++n)
+      onClick("EmotePanel/Emote" + std::to_string(n), [this, n] { SendEmote(n); });
+  }
   if (engine::Node* settings = root.find("PanelSettings")) {
     onClick("EnemyBar/ButtonSettings",
             [settings] { settings->setActive(!settings->activeSelf()); });

@@ -227,6 +227,11 @@ class GameScript : public engine::Behaviour {
   void PrepareForSinglePlayer();
   void makeTossSP();
   void SetRoomZones();
+  // "EnemyDifficulty" beside the opponent's name: the training difficulty ("EASY" ..
+  // "IMPOSSIBLE"), hidden in every other match.
+  void showTrainingDifficulty();
+  // The settings panel's "Note" says what goes on behind it in this kind of match.
+  void describeSettingsPanel();
 
   // ===== End of match ====================================================================
   std::int32_t points_Player = 0;
@@ -245,6 +250,21 @@ class GameScript : public engine::Behaviour {
   void restartGame();
   void RetryStage();
   engine::Routine ShowGameOverScreenSP();
+
+  // ===== Emotes ==========================================================================
+  // The emote row ("EmotePanel", opened by "ButtonEmote") sends one of eight emotes; the
+  // player's shows in "EmotePlayer" for 2 s, the opponent's in "EmoteEnemy". After each
+  // there are TIME_EMOTES seconds of silence. Against the bot about half of the player's
+  // emotes get a random reply; the computer of training and campaign never answers.
+  bool canEmote = true;
+  bool canCpuEmote = true;
+  std::int32_t TIME_EMOTES = 10;
+  void SendEmote(std::int32_t emote);
+  engine::Routine ShowMyEmote(std::int32_t emote);
+  engine::Routine ShowEnemyEmote(std::int32_t emote);
+  engine::Node* EmotePlayer = nullptr;
+  engine::Node* EmoteEnemy = nullptr;
+  engine::Node* EmotePanel = nullptr;
 
   // ===== Tutorial ========================================================================
   std::int32_t tutorialTurn = 0;

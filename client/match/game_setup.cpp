@@ -12,6 +12,7 @@
 #include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
+#include "engine/services/localization.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
 #include "engine/ui/text.h"
@@ -91,7 +92,10 @@ void GameScript::ChooseBG() {
 
 void GameScript::PrepareForSinglePlayer() {
   setText(EnemyNameText, upperName(GameModeScript::cpuName));
-  setText(MyNameText, upperName(myName));
+  // Before the first login the profile has no name yet.
+  setText(MyNameText, upperName(myName.empty() ? engine::localize("Player") : myName));
+  showTrainingDifficulty();
+  describeSettingsPanel();
   setText(EnemyRank, "");
   const int rank = Utils::GetRankFromElo(myElo);
   setText(MyRank, std::to_string(rank));
@@ -122,8 +126,37 @@ void GameScript::PrepareForSinglePlayer() {
     turnPhase = -1;
     if (engine::Node* emote = canvas ? canvas->findDeep("ButtonEmote") : nullptr)
       emote->setActive(false);
+    // The tutorial has no turn timer: a number that never moves would read as a clock.
+    if (engine::Node* timer = canvas ? canvas->findDeep("TimerBox") : nullptr)
+      timer->setActive(false);
   }
   makeTossSP();
+}
+
+void GameScript::showTrainingDifficulty() {
+  engine::Node* label = canvas ? canvas->findDeep("EnemyDifficulty") : nullptr;
+  if (!label) return;
+  const std::int32_t d =
+      gameMode == kModeTraining && !searchBot ? trainingDifficultyOf(GameModeScript::cpuDeck) : -1;
+  label->setActive(d >= 0);
+  if (d < 0) return;
+  static const engine::Color kColours[] = {
+      engine::Color::rgb(120, 220, 120), engine::Color::rgb(255, 214, 90),
+      engine::Color::rgb(255, 150, 60), engine::Color::rgb(240, 90, 230)};
+  label->color = kColours[d];
+  if (auto* text = label->getComponent<engine::ui::Text>())
+    text->text = engine::localize(kTrainingNames[d]);
+}
+
+void GameScript::describeSettingsPanel() {
+  engine::Node* note = canvas ? canvas->findDeep("PanelSettings") : nullptr;
+  note = note ? note->find("Note") : nullptr;
+  if (auto* text = note ? note->getComponent<engine::ui::Text>() : nullptr)
+    // The panel pauses nothing: the other side and the turn timer go on behind it.
+    text->text = engine::localize(gameMode == kModeTutorial
+                                      ? "The tutorial goes on while this panel is open."
+                                      : "The match and its turn timer go on while this panel "
+                                        "is open.");
 }
 
 void GameScript::makeTossSP() {

@@ -9,16 +9,22 @@
 #include "engine/ui/image.h"
 #include "engine/ui/layout_fields.h"
 #include "engine/ui/rect_geometry.h"
+#include "engine/ui/text.h"
 
 namespace engine::ui {
 
 std::unique_ptr<Component> Slider::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"minValue", "maxValue", "value", "wholeNumbers", "fill", "interactable",
-                          "disabledColor"});
+  checkKnownFields(spec, {"minValue", "maxValue", "value", "wholeNumbers", "fill", "toggle", "knob",
+                          "stateText", "onText", "offText", "interactable", "disabledColor"});
   auto slider = std::make_unique<Slider>();
   slider->readSelectableFields(spec);
   slider->wholeNumbers = boolField(spec, "wholeNumbers", false);
   slider->fillPath_ = stringField(spec, "fill", "Fill");
+  slider->toggle = boolField(spec, "toggle", false);
+  slider->knobPath_ = stringField(spec, "knob", "");
+  slider->stateTextPath_ = stringField(spec, "stateText", "");
+  slider->onText_ = stringField(spec, "onText", "ON");
+  slider->offText_ = stringField(spec, "offText", "OFF");
   slider->min_ = numberField(spec, "minValue", 0);
   slider->max_ = std::max(slider->min_, numberField(spec, "maxValue", 1));
   slider->value_ = slider->clamped(numberField(spec, "value", slider->min_));
@@ -53,6 +59,12 @@ float Slider::normalizedValue() const { return max_ > min_ ? (value_ - min_) / (
 void Slider::showFill() {
   if (Node* fill = childAt(node(), fillPath_))
     if (auto* image = fill->getComponent<Image>()) image->setFillAmount(normalizedValue());
+  if (Node* knob = knobPath_.empty() ? nullptr : childAt(node(), knobPath_)) {
+    const float travel = std::max(0.f, node().size().x - knob->size().x) / 2;
+    knob->rect().position.x = isOn() ? travel : -travel;
+  }
+  if (Node* state = stateTextPath_.empty() ? nullptr : childAt(node(), stateTextPath_))
+    if (auto* text = state->getComponent<Text>()) text->text = isOn() ? onText_ : offText_;
 }
 
 void Slider::setFromPointer(Vec2 canvasPoint) {
@@ -63,14 +75,24 @@ void Slider::setFromPointer(Vec2 canvasPoint) {
   setValue(min_ + std::clamp(local.x / width, 0.f, 1.f) * (max_ - min_));
 }
 
-void Slider::onPointerDown(const PointerEvent& event) { setFromPointer(event.position); }
-void Slider::onDrag(const PointerEvent& event) { setFromPointer(event.position); }
+void Slider::onPointerDown(const PointerEvent& event) {
+  if (!toggle) {
+    setFromPointer(event.position);
+  } else if (isInteractable()) {
+    setValue(isOn() ? min_ : max_);
+  }
+}
+
+void Slider::onDrag(const PointerEvent& event) {
+  if (!toggle) setFromPointer(event.position);
+}
 
 void Slider::describe(nlohmann::json& out) const {
   Selectable::describe(out);
   out["value"] = value_;
   out["minValue"] = min_;
   out["maxValue"] = max_;
+  if (toggle) out["isOn"] = isOn();
 }
 
 }  // namespace engine::ui

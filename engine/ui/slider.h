@@ -4,8 +4,13 @@
 // Image on the node at path "fill" (default "Fill", when there is one) shows the normalized
 // value as its fill amount.
 //
-// Layout type "Slider": "minValue", "maxValue", "value", "wholeNumbers", "fill",
-// "interactable", "disabledColor".
+// A switch ("toggle": true) flips between its minimum and maximum at each press instead of
+// following the pointer, and may show its state: the node at path "knob" sits at the left
+// end when off and the right end when on, and the Text at path "stateText" reads "onText" or
+// "offText" ("ON", "OFF").
+//
+// Layout type "Slider": "minValue", "maxValue", "value", "wholeNumbers", "fill", "toggle",
+// "knob", "stateText", "onText", "offText", "interactable", "disabledColor".
 #pragma once
 
 #include <string>
@@ -33,6 +38,8 @@ class Slider : public Selectable, public PressHandler, public DragHandler {
   void setRange(float min, float max);
   float normalizedValue() const;
   bool wholeNumbers = false;
+  bool toggle = false;
+  bool isOn() const { return normalizedValue() >= 0.5f; }
 
   void awake() override;
   void onPointerDown(const PointerEvent& event) override;
@@ -41,9 +48,12 @@ class Slider : public Selectable, public PressHandler, public DragHandler {
  private:
   float clamped(float v) const;
   void setFromPointer(Vec2 canvasPoint);
+  // The fill, and a switch's knob and state text.
   void showFill();
   float min_ = 0, max_ = 1, value_ = 0;
   std::string fillPath_ = "Fill";
+  std::string knobPath_, stateTextPath_;
+  std::string onText_ = "ON", offText_ = "OFF";
 };
 
 }  // namespace engine::ui
