@@ -1,54 +1,26 @@
 #include "services/game-server/catalogue.h"
 
-#include <pugixml.hpp>
-
-#include <charconv>
 #include <fstream>
-#include <map>
 #include <sstream>
 
+#include "client/catalogue/card_catalogue.h"
+
 namespace gameserver {
-namespace {
-
-std::optional<int> number(const pugi::xml_node& node) {
-  std::string_view text = node.text().get();
-  int value = 0;
-  auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
-  return value;
-}
-
-}  // namespace
 
 std::optional<CardCatalogue> CardCatalogue::fromXml(std::string_view xml, std::string* error) {
-  pugi::xml_document doc;
-  auto parsed = doc.load_buffer(xml.data(), xml.size());
-  if (!parsed) {
-    *error = std::string("card list is not XML: ") + parsed.description();
+  auto parsed = quorlin::CardCatalogue::parse(xml);
+  if (!parsed.catalogue) {
+    *error = "card list: " + parsed.error;
     return std::nullopt;
   }
-  std::map<int, Card> byId;
-  for (auto node : doc.select_nodes("//*[@id]")) {
-    auto element = node.node();
-    auto id = element.attribute("id").as_int(-1);
-    std::vector<pugi::xml_node> children(element.children().begin(), element.children().end());
-    if (children.size() < 4) continue;  // not a card element
-    auto rarity = number(children[2]);
-    auto level = number(children[3]);
-    if (id < 0 || !rarity || !level) {
-      *error = "card element with id " + std::to_string(id) + " has no readable rarity or level";
-      return std::nullopt;
-    }
-    byId[id] = Card{*rarity, *level};
-  }
   CardCatalogue catalogue;
-  for (const auto& [id, card] : byId) {
-    if (id != catalogue.size()) {
-      *error =
-          "card ids are not contiguous from 0 (missing " + std::to_string(catalogue.size()) + ")";
+  for (std::size_t id = 0; id < parsed.catalogue->size(); ++id) {
+    const quorlin::Card* card = parsed.catalogue->find(static_cast<std::int32_t>(id));
+    if (!card) {
+      *error = "card ids are not contiguous from 0 (missing " + std::to_string(id) + ")";
       return std::nullopt;
     }
-    catalogue.cards_.push_back(card);
+    catalogue.cards_.push_back(Card{card->rarity, card->level});
   }
   if (catalogue.cards_.empty()) {
     *error = "card list holds no card";

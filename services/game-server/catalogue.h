@@ -1,8 +1,8 @@
 // The card catalogue as the server needs it: how many base cards there are, and each card's
-// rarity and level, read from the same CardList document the client ships. Card elements are
-// found by their "id" attribute; the children are read by position (name, image, rarity,
-// level, ...). A document that cannot be read, or has a gap in its ids, is refused with an
-// error text; the server does not start without a catalogue.
+// rarity and level, read from the same CardList document the client ships and with the
+// client's own reader (client/catalogue/card_catalogue.h), so both sides take the same
+// document the same way. A document that reader refuses, or one with a gap in its ids, is
+// refused with an error text; the server does not start without a catalogue.
 #pragma once
 
 #include <optional>

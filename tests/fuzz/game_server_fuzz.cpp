@@ -56,7 +56,8 @@ struct Fixture {
     std::filesystem::remove_all(dir);
     std::filesystem::create_directories(dir / "content");
     std::ofstream xml(dir / "CardList.xml");
-    xml << "<?xml version=\"1.0\"?>\n<CardList>\n";
+    xml << "<?xml version=\"1.0\"?>\n<!DOCTYPE CardList [<!ATTLIST Card id ID #REQUIRED>]>\n"
+        << "<CardList>\n";
     for (int id = 0; id < 651; ++id) {
       int family = id / 3;
       int rarity = family < 15 ? 0 : family % 3;

@@ -27,7 +27,9 @@ int fixtureRarity(int id) {
 }
 
 std::string catalogueXml(int cards) {
-  std::string xml = "<?xml version=\"1.0\"?>\n<CardList>\n";
+  std::string xml =
+      "<?xml version=\"1.0\"?>\n<!DOCTYPE CardList [<!ATTLIST Card id ID #REQUIRED>]>\n"
+      "<CardList>\n";
   for (int id = 0; id < cards; ++id) {
     xml +=
         "<Card id=\"" + std::to_string(id) + "\"><Name>Card" + std::to_string(id / 3) +
