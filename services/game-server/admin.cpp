@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <random>
 #include <sstream>
 
@@ -124,6 +125,66 @@ std::string showPlayer(GameServer& server, std::int32_t id, bool& ok) {
   out << "\ncreated: " << formatTime(p->created) << "  last match: " << formatTime(p->lastMatch)
       << "\n";
   return out.str();
+}
+
+namespace {
+
+// The first characters of a device identifier: enough to tell devices apart in a listing,
+// not enough to ask for a key.
+std::string devicePrefix(const std::string& device) {
+  return device.empty() ? "-" : device.substr(0, 4) + "...";
+}
+
+constexpr int kAuditShown = 200;
+
+}  // namespace
+
+std::string showAudit(GameServer& server, std::int32_t id, bool& ok) {
+  std::vector<AuditEntry> entries;
+  ok = server.storage().read([&](StorageSession& s) { entries = s.audit(id, kAuditShown); });
+  if (!ok) return "cannot read the audit log";
+  if (entries.empty()) return "no audit entries for account " + std::to_string(id);
+  std::ostringstream out;
+  for (const auto& e : entries) {
+    out << formatTime(e.at) << "  " << e.kind << "  from " << (e.address.empty() ? "-" : e.address)
+        << "  device " << devicePrefix(e.oldDevice) << " -> " << devicePrefix(e.newDevice);
+    if (e.oldMail != e.newMail || e.kind == "mail")
+      out << "  mail " << (e.oldMail.empty() ? "-" : e.oldMail) << " -> " << e.newMail;
+    out << "\n";
+  }
+  return out.str();
+}
+
+std::string revertDevice(GameServer& server, std::int32_t id, bool& ok) {
+  std::string answer;
+  ok = server.storage().write([&](StorageSession& s) {
+    auto p = s.profile(id);
+    if (!p) return answer = "no account " + std::to_string(id), false;
+    // Newest first: each revert already made cancels the next older device move.
+    int reverted = 0;
+    std::optional<AuditEntry> move;
+    for (const auto& e : s.audit(id, std::numeric_limits<int>::max())) {
+      if (e.kind == "revert") ++reverted;
+      if (e.kind != "device") continue;
+      if (reverted > 0) {
+        --reverted;
+        continue;
+      }
+      move = e;
+      break;
+    }
+    if (!move)
+      return answer = "account " + std::to_string(id) + " has no device move to revert", false;
+    s.addAudit(AuditEntry{0, server.now(), id, "revert", "", p->device, move->oldDevice, p->mail,
+                          p->mail});
+    p->device = move->oldDevice;
+    s.updateProfile(*p);
+    answer = "account " + std::to_string(id) + " moved back to device " +
+             devicePrefix(move->oldDevice) + " (as before " + formatTime(move->at) + ")";
+    return true;
+  });
+  if (!ok && answer.empty()) answer = "cannot write the database";
+  return answer;
 }
 
 }  // namespace gameserver

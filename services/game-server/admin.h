@@ -27,5 +27,12 @@ std::string setNews(GameServer& server, const std::string& title, const std::str
 std::string createPlayer(GameServer& server, const std::string& name, bool& ok);
 // A readable dump of one account (no device identifier beyond its first characters).
 std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
+// The account's audit log, newest first: time, kind, client address, device before and after
+// (first characters only), mail before and after.
+std::string showAudit(GameServer& server, std::int32_t id, bool& ok);
+// Moves the account back to the device it had before its latest device move that is not
+// reverted yet (so repeated reverts walk back through a run of moves), logged as "revert".
+// Refused when there is no such move.
+std::string revertDevice(GameServer& server, std::int32_t id, bool& ok);
 
 }  // namespace gameserver

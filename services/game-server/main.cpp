@@ -138,6 +138,11 @@ int main(int argc, char** argv) {
   auto* show = app.add_subcommand("show-player", "show one account");
   std::int32_t playerId = 0;
   show->add_option("id", playerId)->required();
+  auto* audit = app.add_subcommand("audit", "show an account's device moves, mail and recovery");
+  audit->add_option("id", playerId)->required();
+  auto* revert =
+      app.add_subcommand("revert-device", "move an account back to the device before its move");
+  revert->add_option("id", playerId)->required();
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -188,5 +193,7 @@ int main(int argc, char** argv) {
     return finish(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok));
   if (*create) return finish(createPlayer(*server, createName, ok));
   if (*show) return finish(showPlayer(*server, playerId, ok));
+  if (*audit) return finish(showAudit(*server, playerId, ok));
+  if (*revert) return finish(revertDevice(*server, playerId, ok));
   return serve(*server, *config, *rooms);
 }

@@ -149,11 +149,30 @@ class ServerStateStore {
   virtual void putMeta(std::string_view key, std::string_view value) = 0;
 };
 
+// One change of an account made without a key (`kind`: "device" move, "mail" registration,
+// "recovery" by mail code, "revert" of a device move by an operator), with the client's
+// address ("" for an operator) and the device and mail before and after.
+struct AuditEntry {
+  std::int64_t id = 0;  // filled on reads, in the order entries were added
+  std::int64_t at = 0;
+  std::int32_t account = 0;
+  std::string kind, address, oldDevice, newDevice, oldMail, newMail;
+};
+
+class AuditStore {
+ public:
+  virtual ~AuditStore() = default;
+  virtual void addAudit(const AuditEntry& entry) = 0;
+  // The account's entries, newest first.
+  virtual std::vector<AuditEntry> audit(std::int32_t account, int limit) = 0;
+};
+
 class StorageSession : public virtual ProfileStore,
                        public virtual MailCodeStore,
                        public virtual TournamentStore,
                        public virtual LadderStore,
-                       public virtual ServerStateStore {};
+                       public virtual ServerStateStore,
+                       public virtual AuditStore {};
 
 class Storage {
  public:

@@ -66,10 +66,12 @@ std::string login(GameServer& server, Call& call) {
   auto id = fields.integer("id");
   if (!id) return "-1";
   std::optional<Profile> profile;
+  // A storage failure is not "-1": on "-1" the login screen forgets the account, while an
+  // unreadable record only makes it try again.
+  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }))
+    return "Unable to Connect";
   // A bot is no one's account: logging in to one would let the device update take it over.
-  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }) || !profile ||
-      profile->isBot)
-    return "-1";
+  if (!profile || profile->isBot) return "-1";
   return profileRecord(*profile, server.now());
 }
 
@@ -100,9 +102,15 @@ std::string updateDevice(GameServer& server, Call& call) {
   auto id = fields.integer("id");
   const std::string* device = fields.text("id_device");
   if (!id || !device || !isDeviceId(*device)) return "-1";
+  std::optional<Profile> moved;  // the account as it was, when the device changed
   bool ok = server.storage().write([&](StorageSession& s) {
     auto profile = s.profile(*id);
     if (!profile || profile->isBot) return false;
+    if (profile->device != *device) {
+      moved = profile;
+      s.addAudit(AuditEntry{0, server.now(), *id, "device", call.request.peer, profile->device,
+                            *device, profile->mail, profile->mail});
+    }
     profile->device = *device;
     // The account follows its player: a device elsewhere moves it to that country's ranks.
     if (auto country = server.countries().lookup(call.request.peer); !country.empty())
@@ -110,7 +118,18 @@ std::string updateDevice(GameServer& server, Call& call) {
     s.updateProfile(*profile);
     return true;
   });
-  return ok ? "OK" : "-1";
+  if (!ok) return "-1";
+  // The owner hears of the move, so that a stranger's takeover does not go unnoticed. Mail to
+  // the outbox would reach nobody, so only a configured SMTP server sends it.
+  if (moved && !moved->mail.empty() && !server.config().smtpUrl.empty()) {
+    Mail notice{moved->mail, "Quorlin: your account moved to another device",
+                "Your Quorlin account " + std::to_string(*id) + " (" + moved->name +
+                    ") was moved to another device at " + formatTime(server.now()) +
+                    " UTC.\r\nIf that was not you, ask the game's operator to move it back."};
+    if (!server.mailer().send(notice))
+      spdlog::warn("account {}: the notice of a device move could not be sent", *id);
+  }
+  return "OK";
 }
 
 std::string sendMail(GameServer& server, Call& call) {
@@ -150,6 +169,10 @@ std::string recover(GameServer& server, Call& call) {
   std::optional<std::int32_t> account;
   server.storage().write([&](StorageSession& s) {
     account = s.takeRecoveryCode(code, server.now());
+    if (account)
+      if (auto p = s.profile(*account))
+        s.addAudit(AuditEntry{0, server.now(), *account, "recovery", call.request.peer, p->device,
+                              p->device, p->mail, p->mail});
     return true;  // the code is used up either way
   });
   if (!account) return "-1";
@@ -170,6 +193,9 @@ std::string registerMail(GameServer& server, Call& call) {
     // One account per address, so that recovery finds exactly one.
     auto owner = s.accountByMail(mail);
     if (owner && *owner != *id) return false;
+    if (profile->mail != mail)
+      s.addAudit(AuditEntry{0, server.now(), *id, "mail", call.request.peer, profile->device,
+                            profile->device, profile->mail, mail});
     profile->mail = mail;
     s.updateProfile(*profile);
     return true;

@@ -22,22 +22,24 @@ namespace {
 
 constexpr int kLayout = 3;  // PRAGMA user_version of a database with schema_versions
 
-const StoreSchema* const kStores[] = {&kProfileSchema, &kMailCodeSchema, &kTournamentSchema,
-                                      &kLadderSchema, &kServerStateSchema};
+const StoreSchema* const kStores[] = {&kProfileSchema, &kMailCodeSchema,    &kTournamentSchema,
+                                      &kLadderSchema,  &kServerStateSchema, &kAuditSchema};
 
 class SqliteSession final : public StorageSession,
                             public SqliteProfiles,
                             public SqliteMailCodes,
                             public SqliteTournaments,
                             public SqliteLadders,
-                            public SqliteServerState {
+                            public SqliteServerState,
+                            public SqliteAuditLog {
  public:
   explicit SqliteSession(SqliteDb& db)
       : SqliteProfiles(db),
         SqliteMailCodes(db),
         SqliteTournaments(db),
         SqliteLadders(db),
-        SqliteServerState(db) {}
+        SqliteServerState(db),
+        SqliteAuditLog(db) {}
 };
 
 // One connection with its statements, used by one thread at a time.

@@ -12,6 +12,7 @@ extern const StoreSchema kMailCodeSchema;
 extern const StoreSchema kTournamentSchema;
 extern const StoreSchema kLadderSchema;
 extern const StoreSchema kServerStateSchema;
+extern const StoreSchema kAuditSchema;
 
 // name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
 // migration of stored names.
@@ -78,6 +79,16 @@ class SqliteServerState : public virtual ServerStateStore {
   explicit SqliteServerState(SqliteDb& db) : db_(db) {}
   std::optional<std::string> meta(std::string_view key) override;
   void putMeta(std::string_view key, std::string_view value) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteAuditLog : public virtual AuditStore {
+ public:
+  explicit SqliteAuditLog(SqliteDb& db) : db_(db) {}
+  void addAudit(const AuditEntry& entry) override;
+  std::vector<AuditEntry> audit(std::int32_t account, int limit) override;
 
  private:
   SqliteDb& db_;
