@@ -59,6 +59,8 @@ std::unique_ptr<BuildInfo> makeBuildInfo(const BuildSettings& settings) {
   info->amazonLink = settings.amazonLink;
   info->samsungLink = settings.samsungLink;
   info->appleLink = settings.appleLink;
+  info->communityLink = settings.communityLink;
+  info->privacyLink = settings.privacyLink;
   return info;
 }
 

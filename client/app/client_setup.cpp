@@ -5,11 +5,12 @@
 
 #include "client/app/automation_runner.h"
 #include "client/app/headless_runner.h"
-#include "client/assets/game_sprites.h"
 #include "client/app/scene_registry.h"
+#include "client/assets/game_sprites.h"
 #include "client/match/training_launch.h"
 #include "client/server/build_info.h"
 #include "client/server/server_settings.h"
+#include "client/shell/small_components.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/render/sdl/window.h"
@@ -53,8 +54,10 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   engine::DefaultServicesOptions services;
   services.window = !options.headless;
   engine::provideDefaultServices(*app, services);
-  auto& prefs = app->get<engine::PreferenceStore>();
-  prefs.setProtectionKeys(options.settings.protectedStoreKeys);
+  // The start-up screen's SecureKeysManager hands these to the protected store.
+  auto keys = std::make_unique<SecureKeys>();
+  keys->keys = options.settings.protectedStoreKeys;
+  app->provide(std::move(keys));
   app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
                                                         options.settings.requestSecret));
   app->provide(makeBuildInfo(options.settings));

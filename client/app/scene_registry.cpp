@@ -1,6 +1,6 @@
 #include "client/app/scene_registry.h"
 
-#include "client/app/title_menu.h"
+#include "client/lobby/lobby_components.h"
 #include "client/login/login_script.h"
 #include "client/match/match_components.h"
 #include "client/server/news_script.h"
@@ -17,9 +17,9 @@ void registerComponents(engine::App& app) {
   auto& registry = app.get<engine::ComponentRegistry>();
   registerMatchComponents(registry);
   registerShellComponents(registry);
+  registerLobbyComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
-  registry.add<TitleMenuScript>("TitleMenuScript");
 }
 
 }  // namespace quorlin

@@ -22,6 +22,8 @@ struct BuildInfo : engine::Service {
   std::string versionText = "1";  // the application's version text ("V. 1_44")
   Store store = Store::none;
   std::string googlePlayLink, amazonLink, samsungLink, appleLink;
+  // The players' forum and the privacy policy, opened from the lobby's settings.
+  std::string communityLink, privacyLink;
 };
 
 namespace Utils {

@@ -50,6 +50,16 @@ const KeySpec* keyOfRecordField(std::int32_t field) {
   return nullptr;
 }
 
+std::int32_t firstBadField(const ProfileRecord& record, RecordReader reader) {
+  if (reader == RecordReader::Refresh)
+    for (int field = ProfileRecord::kMinutesSinceWheelField;
+         field <= ProfileRecord::kMinutesSinceMatchField; ++field)
+      if (!record.intField(field)) return field;
+  for (std::int32_t field : recordFields(reader))
+    if (keyOfRecordField(field)->type == KeyType::Int && !record.intField(field)) return field;
+  return -1;
+}
+
 RecordStoreResult storeProfileRecord(const ProfileRecord& record, RecordReader reader) {
   engine::PreferenceStore& store = engine::prefs();
   for (std::int32_t field : recordFields(reader)) {

@@ -66,6 +66,11 @@ struct RecordStoreResult {
   std::string_view badKey;     // its key
 };
 
+// The first field the reader needs as a number that is not one (for the refresh, the lobby's
+// own fields 7..10 too); -1 when every one is. Lets a reader refuse a record before writing
+// anything.
+std::int32_t firstBadField(const ProfileRecord& record, RecordReader reader);
+
 // Stores the reader's fields by protected write into engine::prefs() (see the header
 // comment for a non-numeric field).
 RecordStoreResult storeProfileRecord(const ProfileRecord& record, RecordReader reader);

@@ -106,7 +106,8 @@ class LoginThroughAutomation : public ::testing::Test {
     EXPECT_TRUE(c.waitFor("ChoosePanel"));
     c.type("RegisterInput", name);
     EXPECT_TRUE(c.click("RegisterButton"));
-    EXPECT_TRUE(c.waitFor("Menu/ButtonTraining1"));
+    // A new player's first lobby opens the tutorial match.
+    EXPECT_TRUE(c.waitFor("GamingBoard"));
     int id = c.prefs({"Id"})["Id"].get<int>();
     EXPECT_EQ(c.quit(), 0);
     return id;
@@ -142,13 +143,18 @@ TEST_F(LoginThroughAutomation, RegisterQuitAndComeBackLoggedIn) {
   // The stored account logs in at once: the forms never show.
   EXPECT_FALSE(
       again.ask({{"cmd", "query"}, {"path", "ChoosePanel"}}).value("activeInHierarchy", true));
-  ASSERT_TRUE(again.waitFor("Menu/ButtonTraining1"));
+  ASSERT_TRUE(again.waitFor("Menu/LobbyScene"));
   EXPECT_FALSE(again.ask({{"cmd", "query"}, {"path", "ChoosePanel"}})["ok"].get<bool>());
-  EXPECT_EQ(again.ask({{"cmd", "query"}, {"path", "Player"}})["text"], "Welcome, Johnny!");
+  EXPECT_EQ(again.ask({{"cmd", "query"}, {"path", "Username"}})["text"], "Johnny");
+  // No mail is registered: the lobby asks for one once after the login.
+  ASSERT_TRUE(again.waitFor("PanelAlert/Panel/ButtonOk"));
+  EXPECT_TRUE(again.click("PanelAlert/Panel/ButtonOk"));
+  again.ask({{"cmd", "tick"}});
   EXPECT_EQ(again.prefs({"Id", "Name", "Gold"}),
             (json{{"Id", id}, {"Name", "Johnny"}, {"Gold", 1000}}));
-  // The lobby stand-in still opens the training matches.
-  EXPECT_TRUE(again.click("Menu/ButtonTraining1"));
+  EXPECT_TRUE(again.click("ButtonTrainingOpen"));
+  again.ask({{"cmd", "tick"}});
+  EXPECT_TRUE(again.click("PanelTraining/Panel/Easy"));
   again.ask({{"cmd", "tick"}});
   EXPECT_EQ(again.ask({{"cmd", "scene"}})["scene"], "Game");
   EXPECT_EQ(again.quit(), 0);
@@ -175,7 +181,7 @@ TEST_F(LoginThroughAutomation, RecoveryByMailMovesTheAccountToASecondFolder) {
   ASSERT_EQ(code.size(), 10u);
   second.type("RecoverInput", code);
   ASSERT_TRUE(second.click("RecoverButton"));
-  ASSERT_TRUE(second.waitFor("Menu/ButtonTraining1"));
+  ASSERT_TRUE(second.waitFor("Menu/LobbyScene"));
   json recovered = second.prefs({"Id", "Name", "GotMail", "Id_Dev"});
   EXPECT_EQ(recovered["Id"], id);
   EXPECT_EQ(recovered["Name"], "Marta");
@@ -190,7 +196,7 @@ TEST_F(LoginThroughAutomation, RecoveryByMailMovesTheAccountToASecondFolder) {
   // The first install finds the account bound elsewhere on its next login and moves it back
   // through the device update, as every login does.
   Client first = client("first");
-  ASSERT_TRUE(first.waitFor("Menu/ButtonTraining1"));
+  ASSERT_TRUE(first.waitFor("Menu/LobbyScene"));
   EXPECT_EQ(first.quit(), 0);
   EXPECT_EQ(get(port_, "/quorlin_php/check_device.php?id=" + std::to_string(id)), firstDevice);
 }

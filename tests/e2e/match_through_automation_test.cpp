@@ -66,13 +66,13 @@ TEST_P(MatchThroughAutomation, PlaysToTheResultScreen) {
   }
   EXPECT_TRUE(resultShown());
   EXPECT_GE(placed, 3);
-  // Leaving the result screen goes back to the first screen.
+  // Leaving the result screen goes back to the lobby.
   EXPECT_EQ(
       ask({{"cmd", "click"}, {"path", "GameOverPanelSP/CenterPanel/ButtonBackToLobby"}})["ok"],
       true)
       << ask({{"cmd", "query"}, {"path", "GameOverPanelSP/CenterPanel/ButtonBackToLobby"}});
   ask({{"cmd", "tick"}});
-  EXPECT_NE(ask({{"cmd", "query"}, {"path", "Menu/ButtonTutorial"}})["ok"], false);
+  EXPECT_EQ(ask({{"cmd", "scene"}})["scene"], "Lobby");
   EXPECT_EQ(ask({{"cmd", "quit"}})["ok"], true);
   EXPECT_EQ(client_->wait(), 0);
 }

@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include "services/game-server/ceilings.h"
+#include "protocol/chest_rules.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/profile_record.h"
@@ -15,18 +16,6 @@ namespace {
 
 namespace wire = protocol::wire;
 
-int chestKind(std::int32_t chestNumber) {
-  if (chestNumber % 60 == 0) return 3;
-  if (chestNumber % 20 == 0) return 2;
-  if (chestNumber % 4 == 0) return 1;
-  return 0;
-}
-
-int unlockHours(int kind) {
-  static constexpr int kHours[] = {3, 8, 12, 24};
-  return kind >= 0 && kind < 4 ? kHours[kind] : 24;
-}
-
 std::string getChest(GameServer& server, Call& call) {
   WireFields fields(wire::kGetChest, call);
   auto id = fields.integer("id_user");
@@ -36,7 +25,7 @@ std::string getChest(GameServer& server, Call& call) {
   auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
     auto& chest = p.chests[*slot];
     if (chest.status != 0 || p.chestCredits < 1) return false;
-    int kind = chestKind(p.chestCount);
+    int kind = Utils::GetChestTypeFromChestNumber(p.chestCount);
     if (kind != *type)
       spdlog::warn("account {} asked for chest kind {}, server gives {}", *id, *type, kind);
     chest = ChestSlot{1, kind, 0};
@@ -60,7 +49,7 @@ std::string startChest(GameServer& server, Call& call) {
       if (chestMinutesLeft(other, at) > 0) return false;  // another chest is unlocking
     auto& chest = p.chests[*slot];
     if (chest.status != 1) return false;
-    int taken = unlockHours(chest.type);
+    int taken = Utils::ChestUnlockHours(chest.type);
     if (taken != *hours)
       spdlog::warn("account {} asked {} hours for a chest of kind {}, server takes {}", *id, *hours,
                    chest.type, taken);

@@ -63,6 +63,11 @@ class LoginScreen : public ::testing::Test {
     app.provide(std::make_unique<engine::Resources>(kAssets));
     app.provide(std::make_unique<engine::SceneManager>());
     registerComponents(app);
+    // The lobby's own exchanges are its tests' concern: here it opens and stays still.
+    app.get<engine::SceneManager>().setSetup("Lobby", [this](engine::Node& tree) {
+      lobbyOpened = true;
+      tree.setActive(false);
+    });
   }
   // Opens "Login" with the server's version text `version` answered every time.
   void open(const std::string& version = "44") {
@@ -115,7 +120,7 @@ class LoginScreen : public ::testing::Test {
     return n;
   }
   int versionChecks() { return sent(B + "version_int.txt"); }
-  bool inLobby() { return engine::scenes().activeName() == "Lobby"; }
+  bool inLobby() { return lobbyOpened; }
   void withAccount(int id, const std::string& device = kDevice) {
     engine::prefs().setIntProtected("Id", id);
     engine::prefs().setStringProtected("Id_Dev", device);
@@ -123,6 +128,7 @@ class LoginScreen : public ::testing::Test {
 
   engine::App app{engine::AppOptions{.seed = 3, .assetsDir = kAssets}};
   engine::ScriptedTransport* net = nullptr;
+  bool lobbyOpened = false;
 };
 
 // --- Scene start and version check ---------------------------------------------------

@@ -1,0 +1,282 @@
+// The shell's pieces in a virtual-time App: the counting label's timeline, the page
+// switcher with and without unsaved deck changes (on the real lobby layout), the tips
+// carousel and the settings panel's optional switches.
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "client/app/scene_registry.h"
+#include "client/lobby/lobby_script.h"
+#include "client/shell/notices.h"
+#include "client/shell/panel_settings_script.h"
+#include "client/shell/panel_tips_script.h"
+#include "client/shell/running_text_script.h"
+#include "client/shell/scene_managers_custom.h"
+#include "engine/scene/layout.h"
+#include "engine/scene/node.h"
+#include "engine/scene/resources.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_manager.h"
+#include "engine/services/preference_store.h"
+#include "engine/ui/animation.h"
+#include "engine/ui/button.h"
+#include "engine/ui/slider.h"
+#include "engine/ui/text.h"
+
+namespace quorlin {
+namespace {
+
+const std::string kAssets = std::string(QUORLIN_SOURCE_DIR) + "/assets";
+
+class Shell : public ::testing::Test {
+ protected:
+  Shell() {
+    app.provide(std::make_unique<engine::PreferenceStore>());
+    app.provide(std::make_unique<engine::ComponentRegistry>());
+    app.provide(std::make_unique<engine::LayoutLibrary>(kAssets + "/layouts"));
+    app.provide(std::make_unique<engine::Resources>(kAssets));
+    app.provide(std::make_unique<engine::SceneManager>());
+    registerComponents(app);
+  }
+  // A small real scene (the alert box's layout) to hang nodes built in code on.
+  engine::Node& canvas() {
+    if (!engine::scenes().active()) engine::scenes().loadNow("PanelAlert");
+    return engine::scenes().active()->root();
+  }
+  void frames(int n = 2) {
+    for (int i = 0; i < n; ++i) app.runFrame();
+  }
+  engine::App app{engine::AppOptions{.seed = 11, .assetsDir = kAssets}};
+};
+
+// --- Counting label ----------------------------------------------------------------------
+
+struct Timeline {
+  const char* name;
+  int from, to;
+  float duration;
+  int delay;
+  // (seconds after the start, label) in order; the last is the end value.
+  std::vector<std::pair<double, std::string>> seen;
+};
+
+class CountingLabel : public Shell, public ::testing::WithParamInterface<Timeline> {};
+
+TEST_P(CountingLabel, ShowsEachStepOnTime) {
+  const Timeline& t = GetParam();
+  engine::Node& label = canvas().createChild("Label");
+  auto& text = label.addComponent<engine::ui::Text>();
+  auto& run = label.addComponent<RunningTextScript>();
+  frames(1);
+  frames(1);
+  run.StartRun(t.from, t.to, t.duration, t.delay);
+  const double began = app.time();
+  for (const auto& [at, shown] : t.seen) {
+    app.advance(began + at - app.time());
+    EXPECT_EQ(text.text, shown) << "at " << at << " s";
+  }
+  app.advance(5);
+  EXPECT_EQ(text.text, std::to_string(t.to));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Timelines, CountingLabel,
+    ::testing::Values(
+        Timeline{"TenToFifteen",
+                 10,
+                 15,
+                 1,
+                 0,
+                 {{0, "10"}, {0.2, "10"}, {0.4, "11"}, {0.6, "12"}, {0.8, "13"}, {1.0, "15"}}},
+        Timeline{"AfterADelay", 30, 70, 1, 1, {{0, "30"}, {0.9, "30"}, {1.5, "49"}, {2.0, "70"}}},
+        Timeline{"Downwards", 5, 2, 0.3f, 0, {{0, "5"}, {0.1, "5"}, {0.2, "4"}, {0.3, "2"}}},
+        Timeline{"EqualStartAndEnd", 7, 7, 1, 0, {{0, "7"}, {1, "7"}}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Shell, AThousandIsCountedInAHundredStepsOfTen) {
+  engine::Node& label = canvas().createChild("Label");
+  auto& text = label.addComponent<engine::ui::Text>();
+  auto& run = label.addComponent<RunningTextScript>();
+  frames(1);
+  run.StartRun(0, 1000, 1);
+  EXPECT_EQ(run.itinerations, 100);
+  EXPECT_EQ(run.valuesTick, 10);
+  EXPECT_FLOAT_EQ(run.waitingTick, 0.01f);
+  std::set<std::string> seen;
+  for (int frame = 0; frame < 130; ++frame) {
+    app.advance(1.0 / 120);
+    seen.insert(text.text);
+  }
+  for (const std::string& shown : seen) EXPECT_EQ(std::stoi(shown) % 10, 0) << shown;
+  EXPECT_GT(seen.size(), 40u);  // many of the steps are seen, not a jump to the end
+  EXPECT_EQ(text.text, "1000");
+}
+
+TEST_F(Shell, ANewRunReplacesTheOneUnderWay) {
+  engine::Node& label = canvas().createChild("Label");
+  auto& text = label.addComponent<engine::ui::Text>();
+  auto& run = label.addComponent<RunningTextScript>();
+  frames(1);
+  frames(1);
+  run.StartRun(0, 100, 1);
+  app.advance(0.5);
+  run.StartRun(500, 510, 1);
+  app.advance(3);
+  EXPECT_EQ(text.text, "510");
+}
+
+// --- Tips ---------------------------------------------------------------------------------
+
+TEST_F(Shell, ASingleTipKeepsShowingWithoutSpinning) {
+  engine::Node& panel = canvas().createChild("PanelTips");
+  engine::Node& tips = panel.createChild("Tips");
+  engine::Node& only = tips.createChild("Tip0");
+  auto& carousel = panel.addComponent<PanelTipsScript>();
+  frames(1);
+  for (int cycle = 0; cycle < 3; ++cycle) {
+    app.advance(1.0);
+    EXPECT_TRUE(only.activeSelf());
+    app.advance(8.5);  // turned away and back in
+    frames(2);
+  }
+  EXPECT_EQ(carousel.totalTips, 1);
+  EXPECT_EQ(carousel.actualTip, &only);
+}
+
+TEST_F(Shell, TipsChangeToAnotherTipEachCycle) {
+  engine::Node& panel = canvas().createChild("PanelTips");
+  engine::Node& tips = panel.createChild("Tips");
+  for (int i = 0; i < 3; ++i) tips.createChild("Tip" + std::to_string(i));
+  auto& carousel = panel.addComponent<PanelTipsScript>();
+  frames(1);
+  frames(1);
+  engine::Node* before = carousel.actualTip;
+  for (int cycle = 0; cycle < 5; ++cycle) {
+    // Turn in 1 s, stay 7 s, turn away 1 s, gap 1 s.
+    for (int s = 0; s < 10; ++s) app.advance(1.0);
+    frames(2);
+    EXPECT_NE(carousel.actualTip, before);
+    int shown = 0;
+    for (const auto& tip : tips.children()) shown += tip->activeSelf();
+    EXPECT_EQ(shown, 1);
+    before = carousel.actualTip;
+  }
+}
+
+// --- Settings panel ----------------------------------------------------------------------
+
+TEST_F(Shell, ASettingsPanelWithoutOptionalSwitchesOpens) {
+  engine::prefs().setInt("Music", 0);
+  engine::Node& panel = canvas().createChild("PanelSettings");
+  panel.setActive(false);
+  for (const char* name : {"MusicSlider", "SFXSlider"}) {
+    auto& slider = panel.createChild(name).addComponent<engine::ui::Slider>();
+    slider.setRange(0, 1);
+    slider.setValue(1, false);
+  }
+  auto& settings = panel.addComponent<PanelSettingsScript>();
+  frames(1);
+  panel.setActive(true);
+  EXPECT_EQ(settings.vibrateSlider, nullptr);
+  EXPECT_EQ(settings.frameSlider, nullptr);
+  EXPECT_EQ(settings.musicSlider->value(), 0);
+  EXPECT_EQ(settings.SFXSlider->value(), 1);
+  EXPECT_EQ(engine::prefs().getInt("OpenedSettings"), 1);
+}
+
+// --- Page switching on the lobby's layout -------------------------------------------------
+
+class Pages : public Shell {
+ protected:
+  Pages() {
+    // The page switcher alone: the lobby's controller (and its server exchanges) stays out.
+    engine::scenes().setSetup("Lobby", [](engine::Node& tree) {
+      engine::Node* page = tree.find("Menu/LobbyScene");
+      page->removeComponent(*page->getComponent<LobbyScript>());
+    });
+    engine::scenes().loadNow("Lobby");
+    frames(2);
+    pages = engine::scenes().find("Canvas")->getComponent<SceneManagersCustom>();
+  }
+  bool shown(std::string_view page) { return pages->Menu->find(page)->activeSelf(); }
+  // Gives the deck editor a save button that reports unsaved changes when interactable.
+  engine::ui::Button& saveButton(bool unsaved) {
+    engine::Node& node = pages->DeckScene->createChild("buttonSaveDeck");
+    auto& button = node.addComponent<engine::ui::Button>();
+    button.interactable = unsaved;
+    pages->buttonSaveDeck = &button;
+    return button;
+  }
+  SceneManagersCustom* pages = nullptr;
+};
+
+TEST_F(Pages, OnePageAtATimeAndTheShownPageAgainChangesNothing) {
+  ASSERT_TRUE(pages);
+  EXPECT_EQ(pages->activeScene, pages->LobbyScene);
+  auto* enter = pages->LobbyScene->getComponent<engine::ui::Animation>();
+  enter->stop();
+  pages->ChangeScene(*pages->LobbyScene);
+  EXPECT_FALSE(enter->isPlaying());
+  pages->ChangeScene("ShopScene");
+  EXPECT_TRUE(shown("ShopScene"));
+  EXPECT_FALSE(shown("LobbyScene"));
+  EXPECT_TRUE(pages->ShopScene->getComponent<engine::ui::Animation>()->isPlaying("enter"));
+  EXPECT_TRUE(pages->ShopScene->find("GameObject")
+                  ->getComponent<engine::ui::Animation>()
+                  ->isPlaying("bounce"));
+  // The arena page plays nothing.
+  pages->ChangeScene(*pages->ArenaScene);
+  EXPECT_TRUE(shown("ArenaS"));
+  EXPECT_FALSE(pages->ArenaScene->getComponent<engine::ui::Animation>()->isPlaying());
+  EXPECT_FALSE(shown("ShopScene"));
+}
+
+TEST_F(Pages, ThePageBarSwitchesPages) {
+  engine::scenes().find("PanelButtons/ButtonForge")->getComponent<engine::ui::Button>()->click();
+  EXPECT_TRUE(shown("ForgeScene"));
+  engine::scenes().find("PanelButtons/ButtonLobby")->getComponent<engine::ui::Button>()->click();
+  EXPECT_TRUE(shown("LobbyScene"));
+}
+
+TEST_F(Pages, UnsavedDeckChangesWaitForTheConfirmation) {
+  pages->ChangeScene(*pages->DeckScene);
+  saveButton(true);
+  for (const char* target : {"ShopScene", "LobbyScene", "ArenaS"}) {
+    pages->ChangeScene(target);
+    EXPECT_TRUE(shown("DeckScene")) << target;
+    EXPECT_TRUE(pages->panelConfirm->activeSelf());
+  }
+  // Declining stays on the deck editor.
+  pages->panelConfirm->find("Panel/ButtonCancel")->getComponent<engine::ui::Button>()->click();
+  EXPECT_FALSE(pages->panelConfirm->activeSelf());
+  EXPECT_TRUE(shown("DeckScene"));
+  // Accepting goes where the player asked.
+  pages->ChangeScene("ShopScene");
+  pages->panelConfirm->find("Panel/ButtonConfirm")->getComponent<engine::ui::Button>()->click();
+  EXPECT_TRUE(shown("ShopScene"));
+  EXPECT_FALSE(shown("DeckScene"));
+  EXPECT_EQ(pages->activeScene, pages->ShopScene);
+}
+
+TEST_F(Pages, SavedDecksSwitchAtOnce) {
+  pages->ChangeScene(*pages->DeckScene);
+  saveButton(false);
+  pages->ChangeScene("CampaignScene");
+  EXPECT_TRUE(shown("CampaignScene"));
+  EXPECT_FALSE(pages->panelConfirm->activeSelf());
+}
+
+// --- Notices -------------------------------------------------------------------------------
+
+TEST_F(Pages, TheShortMessageGoesByItself) {
+  PopupScript* popup = Utils::ShowPopup("Another chest is already unlocking");
+  ASSERT_TRUE(popup);
+  EXPECT_EQ(engine::scenes().find("PopupText/Text")->getComponent<engine::ui::Text>()->text,
+            "Another chest is already unlocking");
+  app.advance(PopupScript::kShownSeconds);
+  frames(2);
+  EXPECT_EQ(engine::scenes().find("PopupText"), nullptr);
+}
+
+}  // namespace
+}  // namespace quorlin
