@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "services/game-server/upkeep.h"
 #include "tests/services/game-server/test_server.h"
 
 namespace gameserver::testing {
@@ -141,6 +142,27 @@ TEST_F(Progress, NewSeasonLowersHighRatings) {
   t.advance(20 * 86400);
   EXPECT_EQ(split(t.get("/quorlin_php/season_timer.php"), '/')[0], "5");
   EXPECT_EQ(t.profile(id).elo, 2500);
+}
+
+// The upkeep runs on its timer with no request coming in: a season's reset and the next
+// tournament are in place before anyone asks.
+TEST_F(Progress, UpkeepTimerKeepsSeasonsAndTournamentsWithoutRequests) {
+  auto p = t.profile(id);
+  p.elo = 3000;
+  t.putProfile(p);
+  auto before = split(t.get("/quorlin_php/tournament.php"), '/')[0];
+  UpkeepTimer timer(t.server(), std::chrono::milliseconds(10));
+  t.moveClock(30 * 86400);
+  // Generous: the timer fires every 10 ms; only a timer that never fires waits this long.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (t.profile(id).elo != 2500 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(t.profile(id).elo, 2500);
+  std::optional<Tournament> latest;
+  t.server().storage().read([&](StorageSession& s) { latest = s.latestTournament(); });
+  ASSERT_TRUE(latest);
+  EXPECT_NE(std::to_string(latest->id), before);
+  EXPECT_TRUE(latest->openAt(t.now()));
 }
 
 }  // namespace

@@ -37,6 +37,8 @@ class TestServer {
     now_ += seconds;
     server_->upkeep();
   }
+  // Moves the virtual clock only: the upkeep waits for its timer.
+  void moveClock(std::int64_t seconds) { now_ += seconds; }
   // The client address later requests come from ("" by default).
   void setPeer(std::string peer) { peer_ = std::move(peer); }
   std::int64_t now() const { return now_; }
