@@ -91,7 +91,7 @@ std::string tournamentJoin(GameServer& server, Call& call) {
 
 void addTournamentRoutes(RouteTable& routes) {
   routes.insert({
-      {wire::kTournament.path, {tournamentRecord, true}},
+      {wire::kTournament.path, {tournamentRecord, false}},
       {wire::kTournamentJoin.path, {tournamentJoin, true}},
   });
 }
