@@ -179,6 +179,12 @@ class Storage {
   virtual ~Storage() = default;
   virtual bool read(const std::function<void(StorageSession&)>& work) = 0;
   virtual bool write(const std::function<bool(StorageSession&)>& work) = 0;
+  // The stored profile of `id` into `out` (nullopt when there is none), possibly from memory
+  // without a transaction: it reflects every write() that has returned, and writes of other
+  // processes within a second. False on a storage failure.
+  virtual bool recentProfile(std::int32_t id, std::optional<Profile>& out) {
+    return read([&](StorageSession& s) { out = s.profile(id); });
+  }
 };
 
 // SQLite in WAL mode with full synchronisation; creates or migrates each store's tables, and

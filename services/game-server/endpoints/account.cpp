@@ -68,8 +68,7 @@ std::string login(GameServer& server, Call& call) {
   std::optional<Profile> profile;
   // A storage failure is not "-1": on "-1" the login screen forgets the account, while an
   // unreadable record only makes it try again.
-  if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); }))
-    return "Unable to Connect";
+  if (!server.storage().recentProfile(*id, profile)) return "Unable to Connect";
   // A bot is no one's account: logging in to one would let the device update take it over.
   if (!profile || profile->isBot) return "-1";
   return profileRecord(*profile, server.now());

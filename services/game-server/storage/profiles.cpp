@@ -167,6 +167,7 @@ void SqliteProfiles::updateProfile(const Profile& profile) {
   bindAll(s, profile);
   s.bind(profile.id);
   s.step();
+  if (written_) written_->ids.push_back(profile.id);
 }
 
 std::int32_t SqliteProfiles::countProfiles(bool bots) {
@@ -193,6 +194,7 @@ void SqliteProfiles::lowerRatingsAbove(std::int32_t cap) {
   auto s = db_.prepare("UPDATE accounts SET elo = ?1 + (elo - ?1) / 2 WHERE elo > ?1");
   s.bind(cap);
   s.step();
+  if (written_) written_->all = true;
 }
 
 std::vector<WorldProgress> SqliteProfiles::worlds(std::int32_t account) {

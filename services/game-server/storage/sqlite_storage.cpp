@@ -10,11 +10,13 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <mutex>
 
 #include "services/game-server/storage.h"
+#include "services/game-server/storage/profile_cache.h"
 #include "services/game-server/storage/sqlite_stores.h"
 
 namespace gameserver {
@@ -77,7 +79,7 @@ struct Connection {
 // over several read-only connections, which WAL lets run beside the writer.
 class SqliteStorage final : public Storage {
  public:
-  explicit SqliteStorage(sqlite3* db) : writer_(db) {}
+  explicit SqliteStorage(sqlite3* db) : writer_(db) { writer_.session.noteWritesIn(&written_); }
 
   void migrate() {
     auto& db = *writer_.db;
@@ -115,6 +117,19 @@ class SqliteStorage final : public Storage {
   void addReader(sqlite3* db) {
     readers_.push_back(std::make_unique<Connection>(db));
     readers_.back()->db->exec("PRAGMA busy_timeout=5000");
+  }
+
+  bool recentProfile(std::int32_t id, std::optional<Profile>& out) override {
+    double now =
+        std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+    if (auto kept = cache_.find(id, now)) {
+      out = std::move(kept);
+      return true;
+    }
+    auto generation = cache_.generation();
+    bool ok = read([&](StorageSession& s) { out = s.profile(id); });
+    if (ok && out) cache_.insert(*out, generation, now);
+    return ok;
   }
 
   bool read(const std::function<void(StorageSession&)>& work) override {
@@ -207,9 +222,15 @@ class SqliteStorage final : public Storage {
       sqlite3_exec(writer_.handle, "ROLLBACK", nullptr, nullptr, nullptr);
       for (auto* w : batch) w->ok = false;
     }
+    // Before any writer of the batch is answered (rolled back writes are forgotten too: only
+    // a needless miss).
+    cache_.forget(written_.ids, written_.all);
+    written_ = WrittenAccounts{};
   }
 
   Connection writer_;
+  WrittenAccounts written_;  // guarded by writer_.mutex
+  ProfileCache cache_{/*lifetimeSeconds=*/1.0, /*maxEntries=*/100000};
   std::vector<std::unique_ptr<Connection>> readers_;
   std::mutex queueMutex_;
   std::condition_variable queueDone_;

@@ -18,9 +18,17 @@ extern const StoreSchema kAuditSchema;
 // migration of stored names.
 void nameKeyFunction(sqlite3_context* context, int count, sqlite3_value** values);
 
+// The accounts a write batch changed, for the profile cache to forget after the commit.
+struct WrittenAccounts {
+  std::vector<std::int32_t> ids;
+  bool all = false;  // a change of many rows (a season's rating reset)
+};
+
 class SqliteProfiles : public virtual ProfileStore {
  public:
   explicit SqliteProfiles(SqliteDb& db) : db_(db) {}
+  // The writer's session notes every account it changes in `written`.
+  void noteWritesIn(WrittenAccounts* written) { written_ = written; }
   std::optional<Profile> profile(std::int32_t id) override;
   std::optional<std::int32_t> accountByName(std::string_view name) override;
   std::optional<std::int32_t> accountByMail(std::string_view mail) override;
@@ -34,6 +42,7 @@ class SqliteProfiles : public virtual ProfileStore {
 
  private:
   SqliteDb& db_;
+  WrittenAccounts* written_ = nullptr;
 };
 
 class SqliteMailCodes : public virtual MailCodeStore {
