@@ -153,16 +153,19 @@ TEST_F(Progress, UpkeepTimerKeepsSeasonsAndTournamentsWithoutRequests) {
   auto before = split(t.get("/quorlin_php/tournament.php"), '/')[0];
   UpkeepTimer timer(t.server(), std::chrono::milliseconds(10));
   t.moveClock(30 * 86400);
+  // Both are one upkeep's work, seasons first: wait for the tournament, the later of the two.
   // Generous: the timer fires every 10 ms; only a timer that never fires waits this long.
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (t.profile(id).elo != 2500 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(t.profile(id).elo, 2500);
   std::optional<Tournament> latest;
-  t.server().storage().read([&](StorageSession& s) { latest = s.latestTournament(); });
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < deadline) {
+    t.server().storage().read([&](StorageSession& s) { latest = s.latestTournament(); });
+    if (latest && std::to_string(latest->id) != before) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   ASSERT_TRUE(latest);
   EXPECT_NE(std::to_string(latest->id), before);
   EXPECT_TRUE(latest->openAt(t.now()));
+  EXPECT_EQ(t.profile(id).elo, 2500);
 }
 
 }  // namespace
