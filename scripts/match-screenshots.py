@@ -88,6 +88,8 @@ def main():
                 break
         client.ask(cmd="run", seconds=0.6)
         shoot(client, args.out, args.prefix + "_card", size, args.window)
+        # A tap on the reading copy (a card straight under the canvas) closes it.
+        client.ask(cmd="click", path="Canvas/CardPrefab")
         client.ask(cmd="run", seconds=1.5)
         for _ in range(300):
             if client.active("GameOverPanelSP"):
