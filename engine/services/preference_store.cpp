@@ -183,6 +183,7 @@ void PreferenceStore::load() {
 
 void PreferenceStore::setProtectionKeys(std::string secret, std::string salt) {
   digestKeyMaterial_ = deriveDigestKey(secret, salt);
+  reportStaleDigests();
 }
 
 void PreferenceStore::setProtectionKeys(const std::vector<std::string>& keys) {
@@ -190,6 +191,32 @@ void PreferenceStore::setProtectionKeys(const std::vector<std::string>& keys) {
   digestKeyMaterial_ = deriveDigestKey(all.size() > 0 ? all[0] : std::string_view(),
                                        all.size() > 1 ? all[1] : std::string_view(),
                                        all.size() > 2 ? all.subspan(2) : all.subspan(0, 0));
+  reportStaleDigests();
+}
+
+std::vector<std::string> PreferenceStore::keysWithStaleDigest() const {
+  std::vector<std::string> stale;
+  if (digestKeyMaterial_.empty()) return stale;
+  for (const auto& [key, value] : values_) {
+    auto digest = values_.find(digestKey(key));
+    if (digest == values_.end()) continue;
+    const auto* stored = std::get_if<std::string>(&digest->second);
+    const auto* number = std::get_if<std::int32_t>(&value);
+    const std::string text = number ? std::to_string(*number) : std::get<std::string>(value);
+    if (!stored || *stored != digestOf(key, text)) stale.push_back(key);
+  }
+  return stale;
+}
+
+void PreferenceStore::reportStaleDigests() const {
+  const std::vector<std::string> stale = keysWithStaleDigest();
+  if (stale.empty()) return;
+  std::string names;
+  for (const std::string& key : stale) names += (names.empty() ? "" : ", ") + key;
+  log::info(
+      "Preference store: {} protected value(s) no longer match their digest and are kept as "
+      "stored (reads do not verify): {}",
+      stale.size(), names);
 }
 
 std::int32_t PreferenceStore::getInt(std::string_view key, std::int32_t fallback) const {

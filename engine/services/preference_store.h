@@ -4,7 +4,9 @@
 // and, beside it, a keyed digest (HMAC-SHA256) of the value under a second key derived from
 // the first; the digest keys are handed over once at start-up with setProtectionKeys().
 // Reads never verify: every read returns the stored value, whichever way it was written,
-// and a later plain write leaves the old digest behind.
+// and a later plain write leaves the old digest behind. When the keys are handed over, the
+// values whose digest no longer matches (a plain write after a protected one, or a value
+// changed outside the game) are named in one log line and kept as stored.
 //
 // Values live in memory; flush() writes them to the backing file (when there is one)
 // through a temporary file, fsync and rename, so a crash never leaves a broken file. A file
@@ -56,6 +58,10 @@ class PreferenceStore : public Service {
   void setIntProtected(std::string_view key, std::int32_t value);
   void setStringProtected(std::string_view key, std::string_view value);
 
+  // The keys whose stored digest does not vouch for their value now, in byte order; empty
+  // before the keys are handed over. Reads still return those values as stored.
+  std::vector<std::string> keysWithStaleDigest() const;
+
   // The key under which a protected write keeps the digest of `key`.
   static std::string digestKey(std::string_view key);
 
@@ -71,6 +77,8 @@ class PreferenceStore : public Service {
  private:
   using Value = std::variant<std::int32_t, std::string>;
   void load();
+  // One log line naming keysWithStaleDigest(), when there are any.
+  void reportStaleDigests() const;
   std::string digestOf(std::string_view key, std::string_view value) const;
 
   std::filesystem::path file_;

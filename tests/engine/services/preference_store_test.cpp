@@ -155,6 +155,36 @@ TEST(PreferenceStore, ReadsNeverVerifyTheDigest) {
   EXPECT_EQ(PreferenceStore(dir / "prefs.txt").getString("Name"), "Alice");
 }
 
+// A value whose digest no longer matches is kept and read as stored, as every read is, but it
+// is not taken in silence: the start-up hand-over of the keys names it in the log.
+TEST(PreferenceStore, ValuesWhoseDigestNoLongerMatchesAreKeptAndNamedAtStartUp) {
+  TempDir dir;
+  {
+    PreferenceStore store(dir / "prefs.txt");
+    store.setProtectionKeys("secret", "salt");
+    store.setIntProtected("Gold", 1000);
+    store.setInt("Gold", 250);  // a plain write after a protected one, as rewards do
+    store.setStringProtected("Name", "Alice");
+    store.setString(PreferenceStore::digestKey("Name"), "forged");  // changed outside the game
+    store.setIntProtected("Elo", 1200);                             // still matching
+    store.setInt("Plain", 3);                                       // never protected
+    EXPECT_EQ(store.keysWithStaleDigest(), (std::vector<std::string>{"Gold", "Name"}));
+    ASSERT_TRUE(store.flush());
+  }
+  log::LogCapture capture;
+  PreferenceStore reopened(dir / "prefs.txt");
+  EXPECT_TRUE(reopened.keysWithStaleDigest().empty()) << "nothing can be judged before the keys";
+  reopened.setProtectionKeys(std::vector<std::string>{"secret", "salt"});
+  EXPECT_TRUE(capture.contains("no longer match their digest")) << "named in the log";
+  EXPECT_TRUE(capture.contains("Gold, Name"));
+  EXPECT_EQ(reopened.getInt("Gold"), 250);
+  EXPECT_EQ(reopened.getString("Name"), "Alice");
+  // Other keys derive other digests: then every protected value is stale.
+  PreferenceStore other(dir / "prefs.txt");
+  other.setProtectionKeys("another", "salt");
+  EXPECT_EQ(other.keysWithStaleDigest(), (std::vector<std::string>{"Elo", "Gold", "Name"}));
+}
+
 TEST(PreferenceStore, AProtectedWriteBeforeTheKeysStoresTheValueWithoutADigest) {
   log::LogCapture capture;
   PreferenceStore store;
