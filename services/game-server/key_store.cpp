@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <array>
 #include <stdexcept>
 
@@ -20,15 +21,23 @@ std::string KeyStore::issue(KeyBinding binding, std::int64_t now) {
     key.push_back(kDigits[b >> 4]);
     key.push_back(kDigits[b & 0x0F]);
   }
+  bool open = binding.account == 0;
   std::lock_guard lock(mutex_);
   dropExpired(now);
-  while (keys_.size() >= maxKeys_ && !order_.empty()) {
-    keys_.erase(order_.begin()->second);
-    order_.erase(order_.begin());
-  }
-  auto place = order_.emplace(now + lifetime_, key);
+  // Open keys cost nothing to ask for: they may fill half of the store, and are dropped
+  // first, so that a flood of them never takes a key a player holds.
+  Order& order = open ? open_ : bound_;
+  std::size_t cap = open ? std::max<std::size_t>(1, maxKeys_ / 2) : maxKeys_;
+  while (order.size() >= cap) dropOldest(order);
+  while (keys_.size() >= maxKeys_) dropOldest(open_.empty() ? bound_ : open_);
+  auto place = order.emplace(now + lifetime_, key);
   keys_[key] = Entry{std::move(binding), place};
   return key;
+}
+
+void KeyStore::dropOldest(Order& order) {
+  keys_.erase(order.begin()->second);
+  order.erase(order.begin());
 }
 
 std::optional<KeyBinding> KeyStore::take(std::string_view key, std::int64_t now) {
@@ -37,7 +46,7 @@ std::optional<KeyBinding> KeyStore::take(std::string_view key, std::int64_t now)
   if (it == keys_.end()) return std::nullopt;
   std::int64_t expires = it->second.place->first;
   KeyBinding binding = std::move(it->second.binding);
-  order_.erase(it->second.place);
+  (binding.account == 0 ? open_ : bound_).erase(it->second.place);
   keys_.erase(it);
   if (now >= expires) return std::nullopt;
   return binding;
@@ -49,10 +58,8 @@ std::size_t KeyStore::outstanding() const {
 }
 
 void KeyStore::dropExpired(std::int64_t now) {
-  while (!order_.empty() && order_.begin()->first <= now) {
-    keys_.erase(order_.begin()->second);
-    order_.erase(order_.begin());
-  }
+  for (Order* order : {&open_, &bound_})
+    while (!order->empty() && order->begin()->first <= now) dropOldest(*order);
 }
 
 }  // namespace gameserver

@@ -2,7 +2,8 @@
 // device it was issued for (account 0 and no device for open keys), valid for one request
 // within its lifetime. Keys live in memory only: a restart invalidates the outstanding ones,
 // and a client whose key is refused takes its usual recovery path. When more than the limit
-// are outstanding the oldest are dropped. Thread-safe.
+// are outstanding the oldest are dropped, open keys (bound to no account) first; open keys
+// fill at most half of the limit. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -36,12 +37,13 @@ class KeyStore {
     Order::iterator place;
   };
   void dropExpired(std::int64_t now);
+  void dropOldest(Order& order);
 
   int lifetime_;
   std::size_t maxKeys_;
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Entry> keys_;
-  Order order_;
+  Order open_, bound_;  // keys of each kind by expiry
 };
 
 }  // namespace gameserver
