@@ -208,6 +208,8 @@ void PanelChestToOpenScript::awake() {
 }
 
 void PanelChestToOpenScript::ShowFor(ChestScript& slot) {
+  // Shown first: a panel that was never open wakes (and finds its labels) only then.
+  node().setActive(true);
   ChestCaller = &slot;
   const std::int32_t price = Utils::ChestGemPrice(slot._timeC);
   if (ChestImage && slot.ChestImage) ChestImage->sprite = slot.ChestImage->sprite;
@@ -215,7 +217,6 @@ void PanelChestToOpenScript::ShowFor(ChestScript& slot) {
   engine::Node* pay = ChestPrice ? ChestPrice->node().parent() : nullptr;
   if (auto* button = pay ? pay->getComponent<engine::ui::Button>() : nullptr)
     button->interactable = profile::read(keys::Gem) >= price;
-  node().setActive(true);
 }
 
 void PanelChestToOpenScript::OpenChestWithGems() {

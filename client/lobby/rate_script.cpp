@@ -1,8 +1,8 @@
 #include "client/lobby/rate_script.h"
 
 #include "client/lobby/lobby_rules.h"
-#include "client/server/build_info.h"
 #include "client/profile/profile_keys.h"
+#include "client/server/build_info.h"
 #include "client/server/screen_refs.h"
 #include "engine/scene/node.h"
 #include "engine/services/external_links.h"
