@@ -1,0 +1,128 @@
+// The lobby end to end: a real `quorlin --headless --automation` process against a real
+// `quorlin-server`: a new player registers, plays the tutorial the lobby opens, comes back
+// to the lobby locked out of ranked play and the harder trainings, wins a training match
+// and finds the lock lifted.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+#include "automation_client.h"
+#include "tests/services/game-server/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quorlin::testing::Client;
+
+class LobbyThroughAutomation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(gameserver::testing::serverBinary()))
+      GTEST_SKIP() << "quorlin-server is not built";
+    dir_ = fs::temp_directory_path() / ("quorlin-e2e-lobby-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    port_ = gameserver::testing::unusedPort();
+    const std::string source = QUORLIN_SOURCE_DIR;
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(
+        dir_, port_,
+        std::vector<std::string>{"--content", source + "/config/content", "--card-list",
+                                 source + "/assets/CardList.xml"});
+    ASSERT_TRUE(server_->waitUntilListening());
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+  bool shown(Client& c, const std::string& path) {
+    return c.ask({{"cmd", "query"}, {"path", path}}).value("activeInHierarchy", false);
+  }
+  bool interactable(Client& c, const std::string& path) {
+    return c.ask({{"cmd", "query"}, {"path", path}}).value("interactable", false);
+  }
+  // Plays the match on screen to its result panel as a player would: each second, tries
+  // the hand's cards on the free slots. True when the result panel shows.
+  bool playToResult(Client& c) {
+    for (int turn = 0; turn < 300; ++turn) {
+      if (shown(c, "GameOverPanelSP")) return true;
+      c.ask({{"cmd", "run"}, {"seconds", 1}});
+      if (shown(c, "PanelTutorial")) c.ask({{"cmd", "click"}, {"path", "PanelTutorial"}});
+      const std::size_t before = handSize(c);
+      for (std::size_t card = before; card-- > 0 && handSize(c) == before;)
+        for (int slot = 1; slot <= 9 && handSize(c) == before; ++slot)
+          c.ask({{"cmd", "drag"},
+                 {"from", "Hand_Player/#" + std::to_string(card)},
+                 {"to", "GamingBoard/" + std::to_string(slot)}});
+    }
+    return shown(c, "GameOverPanelSP");
+  }
+  std::size_t handSize(Client& c) {
+    return c.ask({{"cmd", "query"}, {"path", "Hand_Player"}})
+        .value("children", json::array())
+        .size();
+  }
+  // Opens the training panel (once the lobby's own panels are out of the way).
+  bool openTraining(Client& c) {
+    if (!shown(c, "PanelTraining")) {
+      json clicked = c.ask({{"cmd", "click"}, {"path", "ButtonTrainingOpen"}});
+      if (clicked.value("ok", false) == false) {
+        ADD_FAILURE() << clicked.dump();
+        return false;
+      }
+      c.ask({{"cmd", "tick"}});
+    }
+    return shown(c, "PanelTraining");
+  }
+  bool backToLobby(Client& c) {
+    c.click("GameOverPanelSP/CenterPanel/ButtonBackToLobby");
+    return c.waitFor("Menu/LobbyScene") && c.ask({{"cmd", "wait-until"},
+                                                  {"path", "PanelLoading"},
+                                                  {"state", "inactive"},
+                                                  {"timeout", 30}})
+                                               .value("ok", false);
+  }
+
+  fs::path dir_;
+  unsigned short port_ = 0;
+  std::unique_ptr<gameserver::testing::ServerProcess> server_;
+};
+
+TEST_F(LobbyThroughAutomation, TutorialThenLobbyThenAWonTrainingLiftsTheLock) {
+  Client c(dir_ / "player", port_);
+  ASSERT_TRUE(c.waitFor("ChoosePanel"));
+  c.type("RegisterInput", "Newcomer");
+  ASSERT_TRUE(c.click("RegisterButton"));
+  // The first lobby visit opens the tutorial match.
+  ASSERT_TRUE(c.waitFor("GamingBoard"));
+  EXPECT_EQ(c.ask({{"cmd", "scene"}})["scene"], "Game");
+  ASSERT_TRUE(playToResult(c));
+  ASSERT_TRUE(backToLobby(c));
+  EXPECT_EQ(c.ask({{"cmd", "query"}, {"path", "Username"}})["text"], "Newcomer");
+  EXPECT_EQ(c.ask({{"cmd", "query"}, {"path", "textGold"}})["text"], "1000");
+  EXPECT_FALSE(interactable(c, "ButtonPlay"));
+  ASSERT_TRUE(openTraining(c));
+  EXPECT_TRUE(interactable(c, "PanelTraining/Panel/Easy"));
+  EXPECT_FALSE(interactable(c, "PanelTraining/Panel/Medium"));
+
+  // Easy training until a win (the CPU's easy deck loses most matches).
+  bool won = false;
+  for (int attempt = 0; attempt < 6 && !won; ++attempt) {
+    ASSERT_TRUE(openTraining(c));
+    ASSERT_TRUE(c.click("PanelTraining/Panel/Easy"));
+    ASSERT_TRUE(c.waitFor("GamingBoard"));
+    ASSERT_TRUE(playToResult(c));
+    won = c.prefs({"trainingWon"})["trainingWon"] == 1;
+    ASSERT_TRUE(backToLobby(c));
+  }
+  ASSERT_TRUE(won);
+  EXPECT_TRUE(interactable(c, "ButtonPlay"));
+  EXPECT_TRUE(interactable(c, "ButtonArena"));
+  ASSERT_TRUE(openTraining(c));
+  for (const char* level : {"Medium", "Hard", "Impossible"})
+    EXPECT_TRUE(interactable(c, std::string("PanelTraining/Panel/") + level)) << level;
+  EXPECT_EQ(c.quit(), 0);
+}
+
+}  // namespace
