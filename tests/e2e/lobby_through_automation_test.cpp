@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "automation_client.h"
 #include "tests/services/game-server/server_process.h"
@@ -76,12 +78,25 @@ class LobbyThroughAutomation : public ::testing::Test {
     return shown(c, "PanelTraining");
   }
   bool backToLobby(Client& c) {
-    c.click("GameOverPanelSP/CenterPanel/ButtonBackToLobby");
-    return c.waitFor("Menu/LobbyScene") && c.ask({{"cmd", "wait-until"},
-                                                  {"path", "PanelLoading"},
-                                                  {"state", "inactive"},
-                                                  {"timeout", 30}})
-                                               .value("ok", false);
+    if (!c.click("GameOverPanelSP/CenterPanel/ButtonBackToLobby")) return false;
+    return eventually(c, "Menu/LobbyScene") && refreshed(c);
+  }
+  // Requests go over the real loopback while the client's clock is virtual: waits look again
+  // in real time, up to 20 s, instead of letting virtual time run out first.
+  bool eventually(Client& c, const std::string& path) {
+    for (int look = 0; look < 400; ++look) {
+      if (c.waitFor(path, 0.2)) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
+  }
+  bool refreshed(Client& c) {
+    for (int look = 0; look < 400; ++look) {
+      c.ask({{"cmd", "run"}, {"seconds", 0.1}});
+      if (!shown(c, "PanelLoading")) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return false;
   }
 
   fs::path dir_;
@@ -95,7 +110,7 @@ TEST_F(LobbyThroughAutomation, TutorialThenLobbyThenAWonTrainingLiftsTheLock) {
   c.type("RegisterInput", "Newcomer");
   ASSERT_TRUE(c.click("RegisterButton"));
   // The first lobby visit opens the tutorial match.
-  ASSERT_TRUE(c.waitFor("GamingBoard"));
+  ASSERT_TRUE(eventually(c, "GamingBoard"));
   EXPECT_EQ(c.ask({{"cmd", "scene"}})["scene"], "Game");
   ASSERT_TRUE(playToResult(c));
   ASSERT_TRUE(backToLobby(c));
@@ -111,7 +126,7 @@ TEST_F(LobbyThroughAutomation, TutorialThenLobbyThenAWonTrainingLiftsTheLock) {
   for (int attempt = 0; attempt < 6 && !won; ++attempt) {
     ASSERT_TRUE(openTraining(c));
     ASSERT_TRUE(c.click("PanelTraining/Panel/Easy"));
-    ASSERT_TRUE(c.waitFor("GamingBoard"));
+    ASSERT_TRUE(eventually(c, "GamingBoard"));
     ASSERT_TRUE(playToResult(c));
     won = c.prefs({"trainingWon"})["trainingWon"] == 1;
     ASSERT_TRUE(backToLobby(c));
