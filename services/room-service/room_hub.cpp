@@ -3,6 +3,7 @@
 #include <openssl/rand.h>
 #include <spdlog/spdlog.h>
 
+#include <array>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -29,7 +30,8 @@ struct Lobby {
 // The identity a client keeps across connections: what lets it re-enter a room it dropped
 // out of. It lives while it has a connection or a place in a room.
 struct Session {
-  std::string token;
+  std::array<char, 32> tokenText{};  // hex, kept inline: the sessions map keys a view of it
+  std::string_view token() const { return {tokenText.data(), tokenText.size()}; }
   Realm* realm = nullptr;
   PeerId peer = 0;
   Room* room = nullptr;  // the room it is in, or keeps a place in
@@ -94,15 +96,16 @@ constexpr std::size_t kMaxKeptBytesPerRoom = 256 * 1024;
 
 Message make(const json& j) { return std::make_shared<const std::string>(j.dump()); }
 
-std::string newToken() {
+std::array<char, 32> newToken() {
   unsigned char bytes[16];
   if (RAND_bytes(bytes, sizeof bytes) != 1) {
     std::random_device device;
     for (auto& b : bytes) b = static_cast<unsigned char>(device());
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (unsigned char b : bytes) token += kHex[b >> 4], token += kHex[b & 15];
+  std::array<char, 32> token{};
+  for (std::size_t i = 0; i < sizeof bytes; ++i)
+    token[2 * i] = kHex[bytes[i] >> 4], token[2 * i + 1] = kHex[bytes[i] & 15];
   return token;
 }
 
@@ -117,7 +120,8 @@ struct RoomHub::State {
   RoomSettings settings;
   Clock clock;
   std::unordered_map<PeerId, Peer> peers;
-  std::unordered_map<std::string, std::unique_ptr<Session>> sessions;
+  // Keyed by a view of the session's own token (one copy of each token).
+  std::unordered_map<std::string_view, std::unique_ptr<Session>> sessions;
   std::map<std::string, std::unique_ptr<Realm>> realms;
   PeerId nextPeer = 1;
   std::uint64_t nextRoomSeq = 1;
@@ -143,7 +147,7 @@ struct RoomHub::State {
 
   // --- Sessions and places -------------------------------------------------------
   void forgetIfUnused(Session* s) {
-    if (!s->peer && !s->room) sessions.erase(s->token);
+    if (!s->peer && !s->room) sessions.erase(s->token());
   }
 
   void destroyRoom(Room* room) {
@@ -237,7 +241,8 @@ struct RoomHub::State {
     Session* s = nullptr;
     if (j.contains("session")) {
       const json& token = j["session"];
-      auto it = token.is_string() ? sessions.find(token.get<std::string>()) : sessions.end();
+      auto it =
+          token.is_string() ? sessions.find(token.get_ref<const std::string&>()) : sessions.end();
       if (it == sessions.end() || it->second->realm->version != version.get<std::string>())
         return refuse(peer, proto::op::hello, proto::code::unknownSession, "no such session");
       s = it->second.get();
@@ -254,17 +259,18 @@ struct RoomHub::State {
       }
     } else {
       auto fresh = std::make_unique<Session>();
-      fresh->token = newToken();
+      fresh->tokenText = newToken();
       fresh->realm = &realmOf(version.get<std::string>());
       s = fresh.get();
-      sessions.emplace(s->token, std::move(fresh));
+      sessions.emplace(s->token(), std::move(fresh));
     }
     s->peer = peer.id;
     peer.session = s;
     // A player still playing on the replaced connection drops out as if it had broken, and
     // re-enters with rejoinRoom like after any drop.
     if (s->room && s->room->member(s)->active) leavePlace(s, true);
-    json welcome = {{"op", proto::op::welcome}, {"session", s->token}, {"version", version}};
+    json welcome = {
+        {"op", proto::op::welcome}, {"session", std::string(s->token())}, {"version", version}};
     if (s->room) welcome["keptRoom"] = s->room->name;
     send(peer, make(welcome));
   }
@@ -451,7 +457,8 @@ struct RoomHub::State {
       return fail(proto::code::badMessage, "mode must be fill or random");
     Session* s = peer.session;
     std::vector<Room*> matches;
-    for (auto& [seq, room] : lobby->rooms) {
+    for (const auto& entry : lobby->rooms) {
+      Room* room = entry.second;
       if (!room->open || !room->visible || room->full() || room->member(s)) continue;
       if (wantedMax > 0 && room->maxPlayers != wantedMax) continue;
       bool ok = std::all_of(expected.begin(), expected.end(), [&](const auto& kv) {

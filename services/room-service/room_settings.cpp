@@ -40,7 +40,6 @@ std::string validateRoomSettings(const RoomSettings& s) {
   if (s.burstMessages < 1) return "rooms.burst_messages must be at least 1";
   if (s.floodCloseCount < 1) return "rooms.flood_close_count must be at least 1";
   if (s.idleTimeoutSeconds < 1) return "rooms.idle_timeout_seconds must be at least 1";
-  if (s.transportTimeoutSeconds < 1) return "rooms.transport_timeout_seconds must be at least 1";
   if (s.handshakeTimeoutSeconds < 1) return "rooms.handshake_timeout_seconds must be at least 1";
   if (s.maxPlayersPerRoom < 1 || s.maxPlayersPerRoom > 1000)
     return "rooms.max_players_per_room must be 1..1000";
@@ -69,7 +68,6 @@ std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::strin
             read(*rooms, "burst_messages", s.burstMessages, seen, error) &&
             read(*rooms, "flood_close_count", s.floodCloseCount, seen, error) &&
             read(*rooms, "idle_timeout_seconds", s.idleTimeoutSeconds, seen, error) &&
-            read(*rooms, "transport_timeout_seconds", s.transportTimeoutSeconds, seen, error) &&
             read(*rooms, "handshake_timeout_seconds", s.handshakeTimeoutSeconds, seen, error) &&
             read(*rooms, "send_queue_bytes", s.sendQueueBytes, seen, error) &&
             read(*rooms, "max_players_per_room", s.maxPlayersPerRoom, seen, error) &&

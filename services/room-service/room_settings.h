@@ -19,8 +19,9 @@ struct RoomSettings {
   int messagesPerSecond = 40;          // sustained rate; faster messages are refused
   int burstMessages = 80;              // how many may come at once
   int floodCloseCount = 400;           // refused messages in a row that end the connection
-  int idleTimeoutSeconds = 30;         // no message at all for this long ends the connection
-  int transportTimeoutSeconds = 20;    // unanswered WebSocket pings (half-open connections)
+  // No message at all for this long ends the connection: idle clients, and half-open ones
+  // whose other end is gone without a word. Clients ping to stay.
+  int idleTimeoutSeconds = 30;
   int handshakeTimeoutSeconds = 10;
   std::size_t sendQueueBytes = 1 << 20;  // a reader this far behind is disconnected
 

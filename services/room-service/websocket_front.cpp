@@ -2,9 +2,11 @@
 
 #include <spdlog/spdlog.h>
 
+#include <malloc.h>
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
+
 #include <chrono>
 #include <thread>
 #include <vector>
@@ -26,6 +28,10 @@ std::int64_t steadyMs() {
       .count();
 }
 
+// The first piece of a message is read into a small area (what an idle connection holds
+// while it waits), the rest in large ones.
+constexpr std::size_t kFirstPiece = 64, kNextPiece = 1536;
+
 class Connection final : public PeerLink, public std::enable_shared_from_this<Connection> {
  public:
   Connection(tcp::socket socket, RoomHub& hub)
@@ -34,8 +40,10 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
   void start() {
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = std::chrono::seconds(settings_.handshakeTimeoutSeconds);
-    timeout.idle_timeout = std::chrono::seconds(settings_.transportTimeoutSeconds);
-    timeout.keep_alive_pings = true;  // a ping at half the idle time; no answer ends it
+    // After the upgrade the hub's idle timeout ends silent connections, half-open ones
+    // included; a per-connection timer here would cost memory and a reset per message.
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     ws_.set_option(timeout);
     ws_.read_message_max(4 * settings_.maxMessageBytes);
     ws_.auto_fragment(false);
@@ -72,21 +80,25 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
   }
 
  private:
+  // Reads a message in small pieces (Beast keeps the socket's bytes in its own buffer): an
+  // idle connection then holds only a small prepared read area, not a whole frame's.
   void read() {
-    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) {
-        self->writing_ = true;  // nothing more goes out
-        if (self->id_) self->hub_.detach(std::exchange(self->id_, 0));
-        return;
-      }
-      auto data = self->buffer_.data();
-      std::string_view text(static_cast<const char*>(data.data()), data.size());
-      if (self->id_) self->hub_.receive(self->id_, text);
-      self->buffer_.consume(self->buffer_.size());
-      // Keep idle connections small: a large message's buffer is not kept.
-      if (self->buffer_.capacity() > 4096) self->buffer_.shrink_to_fit();
-      self->read();
-    });
+    std::size_t piece = buffer_.size() == 0 ? kFirstPiece : kNextPiece;
+    ws_.async_read_some(buffer_, piece,
+                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                          if (ec) {
+                            self->writing_ = true;  // nothing more goes out
+                            if (self->id_) self->hub_.detach(std::exchange(self->id_, 0));
+                            return;
+                          }
+                          if (!self->ws_.is_message_done()) return self->read();
+                          auto data = self->buffer_.data();
+                          std::string_view text(static_cast<const char*>(data.data()), data.size());
+                          if (self->id_) self->hub_.receive(self->id_, text);
+                          self->buffer_.consume(self->buffer_.size());
+                          self->buffer_.shrink_to_fit();
+                          self->read();
+                        });
   }
 
   void write() {
@@ -101,9 +113,8 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
                       if (ec) return;
                       self->queuedBytes_ -= self->queue_[self->sent_]->size();
                       if (++self->sent_ == self->queue_.size()) {
-                        self->queue_.clear();
+                        std::vector<Message>().swap(self->queue_);  // nothing kept while idle
                         self->sent_ = 0;
-                        if (self->queue_.capacity() > 16) self->queue_.shrink_to_fit();
                         if (self->ending_) self->close();
                         return;
                       }
@@ -158,6 +169,9 @@ struct WebSocketFront::Impl {
     ticker.async_wait([this](beast::error_code ec) {
       if (ec) return;
       hub.tick();
+      // Connections come and go in bursts (a handshake's buffers are freed soon after): give
+      // the free pages back now and then, so an idle service stays small.
+      if (++ticks % 40 == 0) malloc_trim(0);
       tick();
     });
   }
@@ -168,6 +182,7 @@ struct WebSocketFront::Impl {
   asio::steady_timer ticker;
   asio::steady_timer retry{loop};
   RoomHub hub;
+  unsigned ticks = 0;
 };
 
 WebSocketFront::WebSocketFront(RoomSettings settings)

@@ -1,9 +1,9 @@
 // The room service's network front: WebSocket over Boost.Beast on one event loop, feeding a
 // RoomHub. Each connection reads text messages (Beast refuses frames beyond a hard bound of
 // four times the hub's message limit and closes with 1009; the hub answers smaller oversized
-// ones itself), writes what the hub delivers in order, and is closed when its peer stops
-// answering pings (half-open), when it falls too far behind on reading, or when the hub ends
-// it. The hub's tick runs four times a second.
+// ones itself), writes what the hub delivers in order, and is closed when it falls too far
+// behind on reading or when the hub ends it (idle and half-open connections among them). The
+// hub's tick runs four times a second.
 //
 // One thread runs everything: run() blocks on it; stop() may be called from any thread.
 #pragma once

@@ -1,0 +1,89 @@
+#!/usr/bin/env bash
+# The room service beside the room anchor (../shared/bench/room-anchor, a Colyseus relay),
+# in one run and in the same load shape: rooms of two clients relaying the placement message
+# to each other at stepped rates (one-way latency), then idle rooms for memory. Each server
+# is pinned to CPU 0; the load generators run on CPUs 1-14.
+#
+#   bench/room_bench.sh [build-dir]
+#
+# Environment: ANCHOR (the anchor's folder, default /work/shared/bench/room-anchor; empty:
+# skip it), ANCHOR_WORK (where the anchor is copied and its npm packages installed, default
+# a folder under /tmp, kept between runs), RATES (ours, default 2000,50000,105000,120000,
+# 150000), ANCHOR_RATES (default 2000,20000,21000), ROOMS (200), STEPS (1000,5000,9000),
+# DURATION (15), PROCS (generator threads/processes, 6), SPIN (1: our generator's threads
+# poll without sleeping, so the server pays no wake-ups of sleeping readers; default 0, as
+# the anchor's generators sleep too).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${1:-$root/build}"
+anchor="${ANCHOR-/work/shared/bench/room-anchor}"
+anchor_work="${ANCHOR_WORK:-/tmp/quorlin-room-anchor}"
+rates="${RATES:-2000,50000,105000,120000,150000}"
+anchor_rates="${ANCHOR_RATES:-2000,20000,21000}"
+rooms="${ROOMS:-200}"
+steps="${STEPS:-1000,5000,9000}"
+duration="${DURATION:-15}"
+procs="${PROCS:-6}"
+free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
+port="$(free_port)"
+work="$(mktemp -d /tmp/quorlin-room-bench.XXXXXX)"
+cleanup() {
+  [[ -n "${server_pid:-}" ]] && kill "$server_pid" 2>/dev/null || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+# 18,000 connections on one side of the loopback.
+ulimit -n "$(ulimit -Hn)"
+
+ninja -C "$build" quorlin-server room_load >/dev/null
+
+# Our server with the room limits out of the way of the load (one client sends hundreds of
+# messages a second here) and nothing ended for idleness during the idle steps.
+sed -e 's/^messages_per_second = .*/messages_per_second = 1000000/' \
+  -e 's/^burst_messages = .*/burst_messages = 1000000/' \
+  -e 's/^idle_timeout_seconds = .*/idle_timeout_seconds = 3600/' \
+  -e 's/^max_rooms = .*/max_rooms = 1000000/' \
+  "$root/config/quorlin-server.toml" >"$work/server.toml"
+start_ours() {
+  (cd "$root" && exec taskset -c 0 "$build/services/quorlin-server" --config "$work/server.toml" \
+    --data-dir "$work/data" --port 0 --room-port "$port" --log-level warn --threads 1 \
+    --card-list "$root/assets/CardList.xml" --content "$root/config/content") &
+  server_pid=$!
+  for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return; sleep 0.1; done
+  echo "quorlin-server did not come up" >&2
+  exit 1
+}
+stop_ours() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=; }
+load() { taskset -c 1-14 "$build/bench/room_load" "$@" --port "$port" --server-pid "$server_pid"; }
+
+echo "== quorlin room service: relay, $rooms rooms"
+start_ours
+load relay --rooms "$rooms" --threads "$procs" --rates "$rates" --warmup 3 --duration "$duration" \
+  --spin "${SPIN:-0}"
+stop_ours
+echo "== quorlin room service: idle rooms"
+start_ours
+load idle --steps "$steps" --threads 4 --settle 10
+stop_ours
+
+if [[ -n "$anchor" ]]; then
+  if [[ ! -d "$anchor_work/node_modules" ]]; then
+    mkdir -p "$anchor_work"
+    cp -r "$anchor"/. "$anchor_work"/
+    chmod -R u+w "$anchor_work"
+    (cd "$anchor_work" && npm install --legacy-peer-deps --no-audit --no-fund >/dev/null)
+  else
+    cp "$anchor"/*.js "$anchor_work"/
+  fi
+  cd "$anchor_work"
+  last=$(echo "$steps" | tr ',' '\n' | tail -1)
+  anchor_steps="${steps/%$last/9900}"
+  [[ "$last" -le 9900 ]] && anchor_steps="$steps"
+  echo "== anchor (Colyseus): relay, $rooms rooms"
+  anchor_ports=(--port "$(free_port)" --stats-port "$(free_port)")
+  node bench.js relay "${anchor_ports[@]}" --rooms "$rooms" --procs "$procs" --rates "$anchor_rates" --warmup 3 \
+    --duration "$duration" --label quorlin-side-by-side | grep '^{'
+  echo "== anchor (Colyseus): idle rooms"
+  node bench.js idle "${anchor_ports[@]}" --steps "$anchor_steps" --procs "$procs" --settle 20 \
+    --label quorlin-side-by-side | grep '^{'
+fi
