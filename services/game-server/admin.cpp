@@ -1,11 +1,13 @@
 #include "services/game-server/admin.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <limits>
 #include <random>
 #include <sstream>
 
+#include "protocol/chest_rules.h"
 #include "services/game-server/profile_record.h"
 #include "services/game-server/validation.h"
 
@@ -125,6 +127,26 @@ std::string showPlayer(GameServer& server, std::int32_t id, bool& ok) {
   out << "\ncreated: " << formatTime(p->created) << "  last match: " << formatTime(p->lastMatch)
       << "\n";
   return out.str();
+}
+
+std::string grantChest(GameServer& server, std::int32_t id, bool& ok) {
+  std::string text;
+  ok = server.storage().write([&](StorageSession& s) {
+    std::optional<Profile> p = s.profile(id);
+    if (!p) return text = "no account " + std::to_string(id), false;
+    auto free = std::find_if(p->chests.begin(), p->chests.end(),
+                             [](const ChestSlot& c) { return c.status == 0; });
+    if (free == p->chests.end()) return text = "all four chest slots are taken", false;
+    // As the award after a ranked victory: the kind of the account's chest count, locked.
+    const int kind = Utils::GetChestTypeFromChestNumber(p->chestCount);
+    *free = ChestSlot{1, kind, 0};
+    ++p->chestCount;
+    s.updateProfile(*p);
+    text = "account " + std::to_string(id) + ": a chest of kind " + std::to_string(kind) +
+           " in slot " + std::to_string(free - p->chests.begin());
+    return true;
+  });
+  return text.empty() ? "the account could not be stored" : text;
 }
 
 namespace {

@@ -25,6 +25,9 @@ std::string setNews(GameServer& server, const std::string& title, const std::str
 // bound to a new random device identifier; answers "player <id> device <device>". Refuses a
 // name that registration would refuse or that is taken. For testers and load tests.
 std::string createPlayer(GameServer& server, const std::string& name, bool& ok);
+// Puts a locked chest into an account's first free slot, as the award after a ranked
+// victory does (the kind follows the account's chest count). For testers.
+std::string grantChest(GameServer& server, std::int32_t id, bool& ok);
 // A readable dump of one account (no device identifier beyond its first characters).
 std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
 // The account's audit log, newest first: time, kind, client address, device before and after

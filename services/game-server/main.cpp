@@ -135,6 +135,9 @@ int main(int argc, char** argv) {
   auto* create = app.add_subcommand("create-player", "create a player account (for testers)");
   std::string createName;
   create->add_option("name", createName)->required();
+  std::int64_t clockOffset = 0;
+  app.add_option("--clock-offset", clockOffset,
+                 "seconds added to the server's clock (testers: chest timers, seasons)");
   auto* show = app.add_subcommand("show-player", "show one account");
   std::int32_t playerId = 0;
   show->add_option("id", playerId)->required();
@@ -143,6 +146,9 @@ int main(int argc, char** argv) {
   auto* revert =
       app.add_subcommand("revert-device", "move an account back to the device before its move");
   revert->add_option("id", playerId)->required();
+  auto* chest = app.add_subcommand("grant-chest",
+                                   "put a chest into an account's first free slot (for testers)");
+  chest->add_option("id", playerId)->required();
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -177,7 +183,10 @@ int main(int argc, char** argv) {
   }
   spdlog::set_level(spdlog::level::from_str(config->logLevel));
 
-  auto server = makeServer(*config, &error);
+  auto server =
+      clockOffset == 0
+          ? makeServer(*config, &error)
+          : makeServer(*config, &error, [clockOffset] { return systemSeconds() + clockOffset; });
   if (!server) {
     std::cerr << "quorlin-server: " << error << "\n";
     return 1;
@@ -193,6 +202,7 @@ int main(int argc, char** argv) {
     return finish(writeContentFile(*server, "version_int.txt", std::to_string(versionNumber), ok));
   if (*create) return finish(createPlayer(*server, createName, ok));
   if (*show) return finish(showPlayer(*server, playerId, ok));
+  if (*chest) return finish(grantChest(*server, playerId, ok));
   if (*audit) return finish(showAudit(*server, playerId, ok));
   if (*revert) return finish(revertDevice(*server, playerId, ok));
   return serve(*server, *config, *rooms);

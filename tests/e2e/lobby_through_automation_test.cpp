@@ -1,12 +1,15 @@
 // The lobby end to end: a real `quorlin --headless --automation` process against a real
 // `quorlin-server`: a new player registers, plays the tutorial the lobby opens, comes back
 // to the lobby locked out of ranked play and the harder trainings, wins a training match
-// and finds the lock lifted.
+// and finds the lock lifted; a chest the server awards unlocks on the server's clock (moved
+// forward by restarting the server with a clock offset) and opens into cards that reach the
+// player's collection on the server.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <thread>
 
 #include "automation_client.h"
@@ -27,12 +30,42 @@ class LobbyThroughAutomation : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     port_ = gameserver::testing::unusedPort();
-    const std::string source = QUORLIN_SOURCE_DIR;
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(
-        dir_, port_,
-        std::vector<std::string>{"--content", source + "/config/content", "--card-list",
-                                 source + "/assets/CardList.xml"});
+    startServer();
+  }
+  // (Re)starts the server on the same data and port, its clock moved by `clockOffset` s.
+  void startServer(std::int64_t clockOffset = 0) {
+    server_.reset();
+    std::vector<std::string> extra = serverFiles();
+    extra.insert(extra.end(), {"--clock-offset", std::to_string(clockOffset)});
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, extra);
     ASSERT_TRUE(server_->waitUntilListening());
+  }
+  std::vector<std::string> serverFiles() const {
+    const std::string source = QUORLIN_SOURCE_DIR;
+    return {"--content", source + "/config/content", "--card-list",
+            source + "/assets/CardList.xml"};
+  }
+  // Runs an operator command on the server's data.
+  int admin(const std::vector<std::string>& command) {
+    std::vector<std::string> args = {
+        "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+        "--data-dir",  (dir_ / "data").string(),
+        "--log-level", "error"};
+    for (const std::string& a : serverFiles()) args.push_back(a);
+    args.insert(args.end(), command.begin(), command.end());
+    quorlin::testing::ChildProcess run(gameserver::testing::serverBinary(), args);
+    return run.wait();
+  }
+  std::string collectionOnServer(int id) {
+    std::string record =
+        quorlin::testing::get(port_, "/quorlin_php/login.php?id=" + std::to_string(id));
+    std::vector<std::string> fields;
+    std::stringstream in(record);
+    for (std::string f; std::getline(in, f, '/');) fields.push_back(f);
+    return fields.size() > 3 ? fields[3] : "";
+  }
+  std::string text(Client& c, const std::string& path) {
+    return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
   }
   void TearDown() override {
     server_.reset();
@@ -138,6 +171,58 @@ TEST_F(LobbyThroughAutomation, TutorialThenLobbyThenAWonTrainingLiftsTheLock) {
   for (const char* level : {"Medium", "Hard", "Impossible"})
     EXPECT_TRUE(interactable(c, std::string("PanelTraining/Panel/") + level)) << level;
   EXPECT_EQ(c.quit(), 0);
+}
+
+TEST_F(LobbyThroughAutomation, AnAwardedChestUnlocksOnTheServersClockAndOpensIntoCards) {
+  int id = 0;
+  {
+    Client c(dir_ / "player", port_);
+    ASSERT_TRUE(c.waitFor("ChoosePanel"));
+    c.type("RegisterInput", "Chester");
+    ASSERT_TRUE(c.click("RegisterButton"));
+    ASSERT_TRUE(eventually(c, "GamingBoard"));  // the tutorial; left for later
+    id = c.prefs({"Id"})["Id"].get<int>();
+    EXPECT_EQ(c.quit(), 0);
+  }
+  ASSERT_EQ(admin({"grant-chest", std::to_string(id)}), 0);
+  const std::string before = collectionOnServer(id);
+  {
+    Client c(dir_ / "player", port_);
+    ASSERT_TRUE(eventually(c, "Menu/LobbyScene"));
+    ASSERT_TRUE(refreshed(c));
+    if (shown(c, "PanelAlert")) c.click("PanelAlert/Panel/ButtonOk");  // the mail reminder
+    c.ask({{"cmd", "tick"}});
+    // The first chest of an account is the big one: 24 hours.
+    EXPECT_EQ(text(c, "PanelChests/Chest0/ActiveChest/TextChest"), "START UNLOCKING");
+    ASSERT_TRUE(c.click("PanelChests/Chest0/ActiveChest"));
+    ASSERT_TRUE(refreshed(c));
+    EXPECT_EQ(text(c, "PanelChests/Chest0/ActiveChest/TextChest"), "24H 0M");
+    c.ask({{"cmd", "run"}, {"seconds", 120}});
+    EXPECT_EQ(text(c, "PanelChests/Chest0/ActiveChest/TextChest"), "23H 58M");
+    EXPECT_EQ(c.quit(), 0);
+  }
+  // A day later on the server's clock the chest is ready.
+  startServer(24 * 3600 + 60);
+  {
+    Client c(dir_ / "player", port_);
+    ASSERT_TRUE(eventually(c, "Menu/LobbyScene"));
+    ASSERT_TRUE(refreshed(c));
+    if (shown(c, "PanelAlert")) c.click("PanelAlert/Panel/ButtonOk");
+    c.ask({{"cmd", "tick"}});
+    EXPECT_EQ(text(c, "PanelChests/Chest0/ActiveChest/TextChest"), "OPEN CHEST!");
+    ASSERT_TRUE(c.click("PanelChests/Chest0/ActiveChest"));
+    ASSERT_TRUE(refreshed(c));
+    ASSERT_TRUE(eventually(c, "PanelNewCard/PanelEpic"));
+    EXPECT_EQ(c.quit(), 0);
+  }
+  const std::string after = collectionOnServer(id);
+  EXPECT_NE(after, before);
+  // One more copy of one card, nothing else.
+  std::stringstream a(after), b(before);
+  int added = 0;
+  for (std::string x, y; std::getline(a, x, ',') && std::getline(b, y, ',');)
+    added += std::stoi(x) - std::stoi(y);
+  EXPECT_EQ(added, 1);
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
-// Operator commands: news and notice files, tournaments started by hand, player dumps.
+// Operator commands: news and notice files, tournaments started by hand, player dumps,
+// chests put into an account for testers.
 #include "services/game-server/admin.h"
 
 #include <gtest/gtest.h>
@@ -72,6 +73,25 @@ TEST(Admin, CreatePlayerMakesAnAccountThatLogsInAndTakesKeys) {
     createPlayer(t.server(), refused, ok);
     EXPECT_FALSE(ok) << '"' << refused << '"';
   }
+}
+
+TEST(Admin, GrantChestFillsTheFreeSlotsInOrderWithTheKindOfTheCount) {
+  TestServer t;
+  const std::int32_t id = t.registerPlayer("Chesty");
+  bool ok = false;
+  for (int slot = 0; slot < 4; ++slot) {
+    std::string text = grantChest(t.server(), id, ok);
+    ASSERT_TRUE(ok) << text;
+    EXPECT_EQ(t.profile(id).chests[slot].status, 1);
+  }
+  EXPECT_EQ(t.profile(id).chests[0].type, 3);  // chest number 0 is the big one
+  EXPECT_EQ(t.profile(id).chests[1].type, 0);
+  EXPECT_EQ(t.profile(id).chestCount, 4);
+  grantChest(t.server(), id, ok);
+  EXPECT_FALSE(ok);  // all four taken
+  EXPECT_EQ(t.profile(id).chestCount, 4);
+  grantChest(t.server(), id + 1000, ok);
+  EXPECT_FALSE(ok);
 }
 
 }  // namespace
