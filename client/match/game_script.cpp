@@ -10,6 +10,7 @@
 #include "client/match/slot_script.h"
 #include "client/match/timer_script.h"
 #include "client/profile/profile_keys.h"
+#include "client/server/screen_refs.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/node.h"
@@ -55,20 +56,15 @@ void GameScript::handOver(std::string_view name) {
 
 namespace {
 
+constexpr std::string_view kScreen = "Match screen";
+
 engine::Node* need(engine::Node& root, std::string_view name) {
-  if (root.name() == name) return &root;
-  engine::Node* n = root.findDeep(name);
-  if (!n) engine::log::error("Match screen: the layout has no \"{}\"", name);
-  return n;
+  return needNode(root, name, kScreen);
 }
 
 template <class T>
 T* needComponent(engine::Node& root, std::string_view name) {
-  engine::Node* n = need(root, name);
-  if (!n) return nullptr;
-  T* c = n->getComponent<T>();
-  if (!c) engine::log::error("Match screen: \"{}\" lacks its component", name);
-  return c;
+  return quorlin::needComponent<T>(root, name, kScreen);
 }
 
 }  // namespace
