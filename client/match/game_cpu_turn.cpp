@@ -69,7 +69,7 @@ rules::Board& GameScript::shownBoard(bool forPlayer) {
 engine::Routine GameScript::CPUMakeMove() {
   co_await engine::wait(2.0);
   auto& random = engine::app().random();
-  if (searchBot && random.range(0, 12) == 0) handOver("RandomEnemyEmote");
+  if (searchBot && random.range(0, 12) == 0) startRoutine(ShowEnemyEmote(random.range(0, 8)));
 
   std::vector<CardScript*> hand =
       enemyHandScript ? enemyHandScript->cards() : std::vector<CardScript*>{};

@@ -136,5 +136,31 @@ TEST(CpuTurn, AgainstTheBotTheCpuThinksTwoSecondsMoreAtLeast) {
   }
 }
 
+// Against the bot, about one CPU turn in twelve opens with an emote of the opponent; the
+// computer of training never shows one.
+TEST(CpuTurn, TheBotSometimesOpensItsTurnWithAnEmote) {
+  for (bool bot : {true, false}) {
+    int emotes = 0;
+    const int rounds = 60;
+    for (int round = 0; round < rounds; ++round) {
+      BoardFixture f;
+      f.app.random().reseed(round);
+      f.game->chooser->traceScores = false;
+      f.game->searchBot = bot;
+      f.game->gameMode = bot ? kModeRanked : kModeTraining;
+      f.game->enemyHandScript->addCard(*XmlReaderScript::getCardFromID(0));
+      f.game->startRoutine(f.game->CPUMakeMove());
+      f.app.advance(2.5);
+      emotes += f.game->EmoteEnemy->activeSelf();
+    }
+    if (bot) {
+      EXPECT_GT(emotes, 0);
+      EXPECT_LT(emotes, rounds / 4);
+    } else {
+      EXPECT_EQ(emotes, 0);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace quorlin
