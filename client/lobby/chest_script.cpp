@@ -177,6 +177,10 @@ engine::Routine ChestScript::OpenChestCall(std::int32_t gemSpent) {
     co_return;
   }
   profile::writePlain(keys::Gem, profile::read(keys::Gem) - gemSpent);
+  // The server emptied the slot; drawn empty now rather than at the next refresh, so an
+  // opened chest never stays on screen to be opened again.
+  profile::writeProtected(keys::chestStatus(_idC), Utils::kChestEmpty);
+  SetChest(_idC, Utils::kChestEmpty, _typeC, 0);
   LobbyScript* lobby = LobbyScript::instance();
   if (!lobby) co_return;
   switch (_typeC) {

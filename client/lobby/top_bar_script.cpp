@@ -16,6 +16,7 @@ namespace {
 
 namespace keys = profile::keys;
 constexpr std::int32_t kRankCount = 22;
+constexpr engine::Color kOwnBand{0.35f, 0.6f, 1.f, 0.3f};
 
 void show(engine::ui::Text* label, const std::string& text) {
   if (label) label->text = text;
@@ -90,8 +91,8 @@ void PanelInfoEloScript::onEnable() {
     if (engine::Node* range = row->find("Range"))
       if (auto* text = range->getComponent<engine::ui::Text>())
         text->text = std::to_string(r) + "   " + rankRanges()[r];
-    // The player's own band stands out.
-    row->color.a = r == rank ? 1.f : 0.55f;
+    // The player's own band stands out on a light plate.
+    row->color = r == rank ? kOwnBand : engine::Color{1, 1, 1, 0};
   }
 }
 

@@ -173,6 +173,11 @@ TEST_F(ChestsMeetServer, OneChestUnlocksAtATimeAndOpensIntoCardsOnTheServer) {
   EXPECT_EQ(stored().collection, engine::prefs().getString("Collection"));
   EXPECT_TRUE(shown("PanelNewCard/PanelCommon"));
   EXPECT_FALSE(shown("PanelLoading"));
+  // The opened slot is empty at once, before any refresh.
+  EXPECT_TRUE(shown("PanelChests/Chest0/InactiveChest"));
+  EXPECT_EQ(engine::prefs().getInt("chest0_status"), 0);
+  click("PanelNewCard/PanelCommon/ButtonClose");
+  EXPECT_FALSE(shown("PanelNewCard"));
 }
 
 TEST_F(ChestsMeetServer, EarlyOpeningCostsAGemPerSixMinutesLeft) {
