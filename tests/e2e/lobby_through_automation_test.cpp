@@ -56,13 +56,25 @@ class LobbyThroughAutomation : public ::testing::Test {
     quorlin::testing::ChildProcess run(gameserver::testing::serverBinary(), args);
     return run.wait();
   }
-  std::string collectionOnServer(int id) {
+  // The collection and the foil collection on the server (record fields 3 and 23).
+  std::pair<std::string, std::string> collectionOnServer(int id) {
     std::string record =
         quorlin::testing::get(port_, "/quorlin_php/login.php?id=" + std::to_string(id));
     std::vector<std::string> fields;
     std::stringstream in(record);
     for (std::string f; std::getline(in, f, '/');) fields.push_back(f);
-    return fields.size() > 3 ? fields[3] : "";
+    if (fields.size() < 24) return {};
+    return {fields[3], fields[23]};
+  }
+  // Copies in `after` beyond those in `before` (comma-separated counts; missing ones are 0).
+  static int copiesAdded(const std::string& after, const std::string& before) {
+    auto total = [](const std::string& list) {
+      int sum = 0;
+      std::stringstream in(list);
+      for (std::string n; std::getline(in, n, ',');) sum += n.empty() ? 0 : std::stoi(n);
+      return sum;
+    };
+    return total(after) - total(before);
   }
   std::string text(Client& c, const std::string& path) {
     return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
@@ -185,7 +197,7 @@ TEST_F(LobbyThroughAutomation, AnAwardedChestUnlocksOnTheServersClockAndOpensInt
     EXPECT_EQ(c.quit(), 0);
   }
   ASSERT_EQ(admin({"grant-chest", std::to_string(id)}), 0);
-  const std::string before = collectionOnServer(id);
+  const auto before = collectionOnServer(id);
   {
     Client c(dir_ / "player", port_);
     ASSERT_TRUE(eventually(c, "Menu/LobbyScene"));
@@ -215,14 +227,9 @@ TEST_F(LobbyThroughAutomation, AnAwardedChestUnlocksOnTheServersClockAndOpensInt
     ASSERT_TRUE(eventually(c, "PanelNewCard/PanelEpic"));
     EXPECT_EQ(c.quit(), 0);
   }
-  const std::string after = collectionOnServer(id);
-  EXPECT_NE(after, before);
-  // One more copy of one card, nothing else.
-  std::stringstream a(after), b(before);
-  int added = 0;
-  for (std::string x, y; std::getline(a, x, ',') && std::getline(b, y, ',');)
-    added += std::stoi(x) - std::stoi(y);
-  EXPECT_EQ(added, 1);
+  // One more copy of one card (a foil copy goes to the foil collection).
+  const auto after = collectionOnServer(id);
+  EXPECT_EQ(copiesAdded(after.first, before.first) + copiesAdded(after.second, before.second), 1);
 }
 
 }  // namespace
