@@ -61,6 +61,53 @@ TEST_F(ScriptedLobby, TheRefreshStoresTheRecordAndDrawsTheTopBar) {
   EXPECT_EQ(scene(), "Lobby");
 }
 
+TEST_F(ScriptedLobby, TheRankBarAndTheRankPanelFollowTheRating) {
+  struct Case {
+    const char* elo;
+    const char* label;
+    const char* rank;
+    const char* badge;
+    float low, high;
+    const char* gold;
+    const char* bonus;
+  };
+  for (const Case& c :
+       {Case{"0", "0/100", "0", "star_yellow", 0, 100, "20", "100%"},
+        Case{"99", "99/100", "0", "star_yellow", 0, 100, "20", "100%"},
+        Case{"100", "100/200", "1", "star_yellow", 100, 200, "25", "110%"},
+        Case{"500", "500/1000", "5", "star_blue", 500, 1000, "45", "150%"},
+        Case{"9999", "9999/10000", "14", "star_pink", 9000, 10000, "90", "240%"},
+        Case{"10000", "10000/12500", "15", "star_black", 10000, 12500, "95", "250%"},
+        Case{"40000", "40000/50000", "21", "star_white", 40000, 50000, "125", "310%"},
+        Case{"61000", "61000/50000", "21", "star_white", 40000, 50000, "125", "310%"}}) {
+    SCOPED_TRACE(c.elo);
+    answerProfile(record(kDevice, {{2, c.elo}}), 1);
+    open();
+    EXPECT_EQ(textOf("textElo"), c.label);
+    EXPECT_EQ(textOf("textRank"), c.rank);
+    EXPECT_EQ(find("spriteElo")->getComponent<engine::ui::Image>()->sprite, c.badge);
+    auto* bar = find("sliderRank")->getComponent<engine::ui::Slider>();
+    EXPECT_EQ(bar->minValue(), c.low);
+    EXPECT_EQ(bar->maxValue(), c.high);
+    click("ButtonRankInfo");
+    EXPECT_EQ(textOf("goldValue"), c.gold);
+    EXPECT_EQ(textOf("percValue"), c.bonus);
+    EXPECT_EQ(textOf("PanelInfoElo/Panel/Ranks/Rank21/Range"), "21   40000 - 50000");
+  }
+}
+
+TEST_F(ScriptedLobby, RegainingFocusRefreshesTheProfile) {
+  answerProfile(record(kDevice, {{6, "900"}}), 1);
+  open();
+  answerProfile(record(kDevice, {{6, "1500"}}), 1);
+  app.get<engine::SceneManager>().notifyFocus(false);
+  frames();
+  EXPECT_EQ(textOf("textGold"), "900");
+  app.get<engine::SceneManager>().notifyFocus(true);
+  frames();
+  EXPECT_EQ(textOf("textGold"), "1500");
+}
+
 TEST_F(ScriptedLobby, AnUnsoundRecordWritesNothingAndGoesBackToLogin) {
   std::string short44 = record(kDevice);
   short44 = short44.substr(0, short44.rfind('/'));
