@@ -14,7 +14,8 @@
 namespace quorlin {
 
 void PersistentScript::start() {
-  if (!node().parent()) engine::scenes().dontDestroyOnLoad(node());
+  // A scene's root cannot move (the scene owns it); any node below it can.
+  if (node().parent()) engine::scenes().dontDestroyOnLoad(node());
 }
 
 void QuitOnEscapeOrBack::update() {

@@ -12,14 +12,18 @@
 #include "client/shell/panel_tips_script.h"
 #include "client/shell/running_text_script.h"
 #include "client/shell/scene_managers_custom.h"
+#include "client/shell/small_components.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/scene/resources.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/external_links.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/button.h"
+#include "engine/ui/event_system.h"
+#include "engine/ui/image.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -182,6 +186,89 @@ TEST_F(Shell, ASettingsPanelWithoutOptionalSwitchesOpens) {
   EXPECT_EQ(settings.musicSlider->value(), 0);
   EXPECT_EQ(settings.SFXSlider->value(), 1);
   EXPECT_EQ(engine::prefs().getInt("OpenedSettings"), 1);
+}
+
+// --- Small pieces ----------------------------------------------------------------------------
+
+TEST_F(Shell, SetTransparencyChangesOnlyTheAlpha) {
+  engine::Node& n = canvas().createChild("Tinted");
+  n.color = {0.2f, 0.4f, 0.6f, 1};
+  Extension::SetTransparency(&n, 0.25f);
+  EXPECT_EQ(n.color, (engine::Color{0.2f, 0.4f, 0.6f, 0.25f}));
+  Extension::SetTransparency(nullptr, 0.5f);  // a missing element is no error
+}
+
+TEST_F(Shell, OnClickLoadSomethingLoadsASceneOrOpensALink) {
+  app.provide(std::make_unique<engine::ExternalLinks>(engine::ExternalLinks::recordOnly));
+  struct Case {
+    int type;
+    const char* resource;
+    const char* scene;  // the scene after the click
+    int links;          // links opened
+  };
+  for (const Case& c :
+       {Case{1, "https://quorlin.test/forum", "PanelAlert", 1},
+        Case{7, "PopupText", "PanelAlert", 1}, Case{0, "PopupText", "PopupText", 1}}) {
+    engine::Node& n = canvas().createChild(std::string("Loader") + std::to_string(c.type));
+    auto& button = n.addComponent<engine::ui::Button>();
+    auto& loader = n.addComponent<OnClickLoadSomething>();
+    loader.ResourceTypeToLoad = c.type;
+    loader.ResourceToLoad = c.resource;
+    frames(1);
+    button.click();
+    frames(2);
+    EXPECT_EQ(engine::scenes().activeName(), c.scene) << c.type;
+    EXPECT_EQ(app.get<engine::ExternalLinks>().opened().size(), static_cast<std::size_t>(c.links));
+  }
+}
+
+TEST_F(Shell, TheBackKeyQuits) {
+  canvas().createChild("Quitter").addComponent<QuitOnEscapeOrBack>();
+  frames(1);
+  EXPECT_FALSE(app.quitRequested());
+  app.get<engine::ui::EventSystem>().keyDown(engine::ui::Key::enter);
+  frames(1);
+  EXPECT_FALSE(app.quitRequested());
+  app.get<engine::ui::EventSystem>().keyDown(engine::ui::Key::escape);
+  frames(1);
+  EXPECT_TRUE(app.quitRequested());
+}
+
+TEST_F(Shell, AnInactiveElementTakesNoPointerHits) {
+  engine::Node& n = canvas().createChild("Blocker");
+  auto& image = n.addComponent<engine::ui::Image>();
+  n.addComponent<IgnoreUiRaycastWhenInactive>();
+  frames(1);
+  EXPECT_TRUE(image.raycastTarget);
+  n.setActive(false);
+  EXPECT_FALSE(image.raycastTarget);
+  n.setActive(true);
+  EXPECT_TRUE(image.raycastTarget);
+}
+
+TEST_F(Shell, SecureKeysManagerHandsTheStoreItsKeys) {
+  auto keys = std::make_unique<SecureKeys>();
+  keys->keys = {"build-secret", "build-salt"};
+  app.provide(std::move(keys));
+  auto& manager = canvas().createChild("Keys").addComponent<SecureKeysManager>();
+  frames(1);
+  engine::prefs().setIntProtected("Gold", 5);
+  engine::PreferenceStore expected;
+  expected.setProtectionKeys({"build-secret", "build-salt"});
+  expected.setIntProtected("Gold", 5);
+  const std::string digest = engine::PreferenceStore::digestKey("Gold");
+  EXPECT_EQ(engine::prefs().getString(digest), expected.getString(digest));
+  EXPECT_FALSE(manager.enabled());  // its work is done outside a development build
+}
+
+TEST_F(Shell, PersistentObjectsSurviveASceneChange) {
+  engine::Node& kept = canvas().createChild("Kept");
+  kept.addComponent<PersistentScript>();
+  frames(2);
+  engine::scenes().loadScene("PopupText");
+  frames(2);
+  EXPECT_EQ(engine::scenes().activeName(), "PopupText");
+  EXPECT_NE(engine::scenes().find("Kept"), nullptr);
 }
 
 // --- Page switching on the lobby's layout -------------------------------------------------
