@@ -27,6 +27,7 @@ std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
   }
   for (auto [key, field] :
        {std::pair{"server_base", &settings.serverBase},
+        std::pair{"room_service", &settings.roomService},
         std::pair{"request_secret", &settings.requestSecret}, std::pair{"store", &settings.store},
         std::pair{"google_play_link", &settings.googlePlayLink},
         std::pair{"amazon_link", &settings.amazonLink},

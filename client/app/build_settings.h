@@ -15,6 +15,8 @@ namespace quorlin {
 
 struct BuildSettings {
   std::string serverBase = "http://127.0.0.1:8080/quorlin_php/";
+  // The realtime room service online matches meet through.
+  std::string roomService = "ws://127.0.0.1:8081/";
   std::string requestSecret;
   std::vector<std::string> protectedStoreKeys;
   // "google_play", "amazon", "samsung", "apple", or "" for a build made for no store.

@@ -7,12 +7,14 @@
 #include "client/app/headless_runner.h"
 #include "client/app/scene_registry.h"
 #include "client/assets/game_sprites.h"
+#include "client/match/game_script.h"
 #include "client/match/training_launch.h"
 #include "client/server/build_info.h"
 #include "client/server/server_settings.h"
 #include "client/shell/small_components.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
+#include "engine/net/websocket_room_transport.h"
 #include "engine/render/sdl/window.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/resources.h"
@@ -61,6 +63,11 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   app->provide(std::make_unique<server::ServerSettings>(options.settings.serverBase,
                                                         options.settings.requestSecret));
   app->provide(makeBuildInfo(options.settings));
+  auto rooms = std::make_unique<GameScript::RoomService>();
+  rooms->transport = [] { return std::make_unique<engine::WebSocketRoomTransport>(); };
+  rooms->address = options.settings.roomService;
+  rooms->version = std::to_string(Utils::SERVER_VERSION);
+  app->provide(std::move(rooms));
 
   assets::provideGameSprites(*app);
   app->provide(std::make_unique<engine::ComponentRegistry>());

@@ -67,8 +67,8 @@ void GameScript::Victory() {
   }
   if (isMultiplayer) {
     // Only the first client to claim the room's win reports it.
-    if (!room || room->roomProperty("win") == "1") return;
-    room->setRoomProperty("win", "1");
+    if (GetRoomWin() == "1") return;
+    SetRoomWin();
   }
   winRatings();
   if (gameMode == kModeArena) {
@@ -114,7 +114,7 @@ void GameScript::Draw() {
 }
 
 void GameScript::restartGame() {
-  if (!isMultiplayer || !room || !room->connected()) {
+  if (!isMultiplayer || !room || !room->isConnected()) {
     engine::scenes().loadScene("Lobby");
     return;
   }

@@ -225,8 +225,7 @@ void GameScript::LastPlayedCard(CardScript& card, std::int32_t position) {
   }
   CheckPlayedCard(card.card, position);
   IDMove += 1;
-  if (isMultiplayer && room)
-    room->sendPlayedCardInfos(card.card.id, position, lastCard, whoAmI, IDMove);
+  if (isMultiplayer) sendPlayedCardInfos(card.card.id, position, lastCard, whoAmI, IDMove);
 }
 
 CardScript* GameScript::CreateEnemyCardFromId(std::int32_t id) {

@@ -11,6 +11,7 @@
 #include "client/match/timer_script.h"
 #include "client/profile/profile_keys.h"
 #include "client/server/screen_refs.h"
+#include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/node.h"
@@ -23,9 +24,10 @@ namespace quorlin {
 
 namespace {
 
+// The open match screen of each App (a test may run two clients, one App each).
 GameScript*& current() {
-  static GameScript* controller = nullptr;
-  return controller;
+  static std::map<const engine::App*, GameScript*> controllers;
+  return controllers[&engine::app()];
 }
 
 std::map<std::string, GameScript::HandOver, std::less<>>& handOvers() {
@@ -45,11 +47,40 @@ void GameScript::clearHandOvers() { handOvers().clear(); }
 
 void GameScript::handOver(std::string_view name) {
   auto it = handOvers().find(name);
+  if (it == handOvers().end() && runOwnHandOver(name)) return;
   if (it == handOvers().end()) {
     engine::log::warn("Match hand-over \"{}\" is not available in this build", name);
     return;
   }
   it->second(*this);
+}
+
+bool GameScript::runOwnHandOver(std::string_view name) {
+  const std::pair<std::string_view, engine::Routine (GameScript::*)()> routines[] = {
+      {"LeaveRoom", &GameScript::LeaveRoom},
+      {"EditElo", &GameScript::EditElo},
+      {"EditEloArena", &GameScript::EditEloArena},
+      {"EditEloDraw", &GameScript::EditEloDraw},
+      {"EditEloArenaDraw", &GameScript::EditEloArenaDraw},
+      {"ShowGameOverScreen", &GameScript::ShowGameOverScreen},
+  };
+  for (auto [routineName, routine] : routines)
+    if (routineName == name) {
+      startRoutine((this->*routine)());
+      return true;
+    }
+  if (name == "ConnectToRoomService") {
+    ConnectToRoomService();
+  } else if (name == "PauseTimerEnded") {
+    PauseTimerEnded();
+  } else if (name == "RevealBotEnemy") {
+    readIdentityLabels();
+  } else if (name == "RandomEnemyEmote") {
+    startRoutine(ShowEnemyEmote(engine::app().random().range(0, 8)));
+  } else {
+    return false;
+  }
+  return true;
 }
 
 // --- Scene references -------------------------------------------------------------------
@@ -107,6 +138,10 @@ void GameScript::findReferences() {
   EmotePlayer = need(root, "EmotePlayer");
   EmoteEnemy = need(root, "EmoteEnemy");
   EmotePanel = need(root, "EmotePanel");
+  WaitingPanel = need(root, "WaitingPanel");
+  DisconnectionPanel = need(root, "DisconnectionPanel");
+  PausePanel = need(root, "PausePanel");
+  GameOverPanel = need(root, "GameOverPanel");
   if (MyHandText) myCardsLeft = engine::text::parseInt(MyHandText->text).value_or(myCardsLeft);
   if (EnemyHandText)
     enemyCardsLeft = engine::text::parseInt(EnemyHandText->text).value_or(enemyCardsLeft);
@@ -121,6 +156,10 @@ void GameScript::wireControls() {
   };
   onClick("GameOverPanelSP/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
   onClick("GameOverPanelSP/CenterPanel/ButtonRetry", [this] { RetryStage(); });
+  onClick("GameOverPanel/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
+  onClick("PlayerBar/ButtonVideo", [this] { WatchRewardVideo(); });
+  onClick("WaitingPanel/ButtonCancelQueue", [this] { CancelQueue(); });
+  onClick("PanelSettings/ButtonSurrender", [this] { SendSurrenderFunc(); });
   onClick("PanelTutorial", [this] { ClickedTutorialPanel(); });
   onClick("PanelSettings/ButtonLobby", [this] { restartGame(); });
   if (EmotePanel) {

@@ -28,6 +28,7 @@
 #include "client/catalogue/card.h"
 #include "client/cpu/ai2.h"
 #include "engine/core/routine.h"
+#include "engine/net/room_client.h"
 #include "engine/scene/component.h"
 #include "rules/match.h"
 
@@ -55,21 +56,10 @@ class ScoreScript;
 class SlotScript;
 class TimerScript;
 
-// What the match screen needs of the realtime room during an online match.
-class RoomLink {
- public:
-  virtual ~RoomLink() = default;
-  virtual bool connected() const = 0;
-  virtual int playerCount() const = 0;
-  virtual std::string roomProperty(std::string_view name) const = 0;
-  virtual void setRoomProperty(std::string_view name, std::string_view value) = 0;
-  virtual void disconnect() = 0;
-  // The match message "SendPlayedCardInfos".
-  virtual void sendPlayedCardInfos(std::int32_t cardId, std::int32_t position, bool lastCard,
-                                   std::int32_t whoAmI, std::int32_t move) = 0;
-};
+// Upper case of a name in any script; text that is not UTF-8 is kept as it is.
+std::string upperName(std::string_view name);
 
-class GameScript : public engine::Behaviour {
+class GameScript : public engine::Behaviour, public engine::RoomListener {
  public:
   // The controller of the open match screen, or nullptr.
   static GameScript* instance();
@@ -227,6 +217,8 @@ class GameScript : public engine::Behaviour {
   void PrepareForSinglePlayer();
   void makeTossSP();
   void SetRoomZones();
+  // Puts the four zone markers on the slots of waterZone, fireZone, waterZone1, fireZone1.
+  void placeZoneMarkers();
   // "EnemyDifficulty" beside the opponent's name: the training difficulty ("EASY" ..
   // "IMPOSSIBLE"), hidden in every other match.
   void showTrainingDifficulty();
@@ -281,15 +273,123 @@ class GameScript : public engine::Behaviour {
   void tutorialPlayerDraw();
 
   // ===== Online hand-over ================================================================
-  std::unique_ptr<RoomLink> room;
   using HandOver = std::function<void(GameScript&)>;
-  // Provides the routine started by `name`: "ConnectToRoomService", "LeaveRoom", "EditElo",
-  // "EditEloArena", "EditEloDraw", "EditEloArenaDraw", "ShowGameOverScreen".
+  // Replaces the routine started by `name` ("ConnectToRoomService", "LeaveRoom", "EditElo",
+  // "EditEloArena", "EditEloDraw", "EditEloArenaDraw", "ShowGameOverScreen",
+  // "PauseTimerEnded", "RevealBotEnemy", ...): tests watch the match through it. A name
+  // nobody replaced runs this controller's own member of that name.
   static void setHandOver(std::string name, HandOver handOver);
   static void clearHandOvers();
   void handOver(std::string_view name);
 
+  // ===== Online: room connection (client/online/game_matchmaking.cpp) ====================
+  // Where online matches meet, an App service: a transport factory and the room service's
+  // address, provided by the client's setup from the build settings (tests hand in the
+  // in-process hub). Without it the online match screen waits and connects nowhere.
+  struct RoomService : engine::Service {
+    std::function<std::unique_ptr<engine::RoomTransport>()> transport;
+    std::string address;
+    std::string version = "44";  // only clients with equal texts meet
+  };
+  std::unique_ptr<engine::RoomClient> room;
+  bool inRoom() const { return room && room->inRoom(); }
+
+  // ===== Online: matchmaking (client/online/game_matchmaking.cpp) ========================
+  std::string roomName;
+  std::int32_t searchTentative = 1;
+  std::int32_t waitForInfosTentative = 0;
+  bool draftCompletedMe = false, draftCompletedEnemy = false;
+  engine::Node* WaitingPanel = nullptr;
+  void ConnectToRoomService();
+  void StartSearch();
+  engine::Routine SearchRoomWithDiff(std::int32_t diff);
+  // The filter of a search with `diff` around `myElo` (both bounds strict).
+  std::string searchFilter(std::int32_t diff) const;
+  void CreateRoom();
+  engine::Routine WaitSecondPlayer();
+  engine::Routine WaitForInfos();
+  engine::Routine WaitForToss();
+  engine::Routine FadeWaitingPanel();
+  engine::Routine WaitForEnemyDraft();
+  void CancelQueue();
+  void GetRoomZones();
+  void SetRoomWin();
+  std::string GetRoomWin() const;
+  void DraftCompleted();
+  void StartOfflineMode();
+  engine::Routine FindEnemy();
+  engine::Routine UpdateEloPrev();
+  engine::Routine LeaveRoom();
+  void onConnectedToMaster() override;
+  void onJoinedLobby() override;
+  void onJoinRandomFailed(const std::string& code, const std::string& message) override;
+  void onCreatedRoom() override;
+  void onCreateRoomFailed(const std::string& code, const std::string& message) override;
+  void onJoinedRoom() override;
+  void onJoinRoomFailed(const std::string& code, const std::string& message) override;
+
+  // ===== Online: match messages (client/online/game_messages.cpp) ========================
+  // Calls of the room arrive in onCall and go to the handler of the same name.
+  void onCall(int from, const std::string& name, const nlohmann::json& args) override;
+  void SendIDInfo(std::int32_t ID, std::string Name, std::int32_t ELO);
+  void SendPlayedCardInfos(std::int32_t IdCard, std::int32_t position, bool lastCard,
+                           std::int32_t player, std::int32_t move);
+  void DraftComplete();
+  void ReceivedEmote(std::int32_t emote);
+  void makeToss();
+  void sendIDInfo();
+  void sendPlayedCardInfos(std::int32_t cardId, std::int32_t position, bool lastCard,
+                           std::int32_t player, std::int32_t move);
+  // Sends a call when in a room (false otherwise).
+  bool send(engine::RoomTarget target, const std::string& name, nlohmann::json args = {});
+
+  // ===== Online: pause, disconnection, rejoin (client/online/game_pause.cpp) =============
+  bool imPaused = false;
+  std::int32_t pausedCounter = 0;
+  bool enemyPaused = false;
+  std::int32_t timerPauseSeconds = 50;
+  std::int32_t TIME_REJOIN = 15;
+  bool hasRejoined = false;
+  bool isurr = false;
+  engine::Node* DisconnectionPanel = nullptr;
+  engine::Node* PausePanel = nullptr;
+  // The app's background notice: true going away, false coming back.
+  void onApplicationPause(bool paused) override;
+  void EnemyPausedGame(std::int32_t id);
+  void EnemyResumedGame(std::int32_t id);
+  void SendSurrender();
+  void SendSurrenderFunc();
+  void PauseTimerEnded();
+  void NetworkError(const std::string& error);
+  engine::Routine RemovePausedStatus();
+  engine::Routine DisconnectedTimeout();
+  engine::Routine RejoinTimeout();
+  void onPlayerLeftRoom(int actor, bool keepsPlace) override;
+  void onDisconnected(const std::string& cause) override;
+  void onTransportError(const std::string& text) override;
+  void onRoomError(const std::string& request, const std::string& code,
+                   const std::string& message) override;
+
+  // ===== Online: results and rewards (client/online/game_results.cpp) ====================
+  engine::Node* GameOverPanel = nullptr;
+  engine::Routine EditElo();
+  engine::Routine EditEloArena();
+  engine::Routine EditEloDraw();
+  engine::Routine EditEloArenaDraw();
+  engine::Routine ShowGameOverScreen();
+  engine::Routine GetNewChestCall();
+  engine::Routine RewardVideoPrize();
+  // The rewarded-video service reports a finished video.
+  void HandleRewardBasedVideoRewardedFromUtils();
+  // The result screen's video button: asks the ads service for a rewarded video.
+  void WatchRewardVideo();
+
  private:
+  // The online members run by handOver(name); false when `name` is none of them.
+  bool runOwnHandOver(std::string_view name);
+  void openRoomConnection();
+  void readIdentityLabels();
+  bool winClaimed_ = false;  // this client set the room's "win"
   engine::Routine checkPositionRoutine(std::int32_t position);
   engine::Routine resolution(Card played, std::int32_t position);
   engine::Routine FireParticleOnPlayed(Card played, std::int32_t position);

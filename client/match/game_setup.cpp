@@ -19,8 +19,6 @@
 
 namespace quorlin {
 
-namespace {
-
 // Upper case of a name in any script; text that is not UTF-8 is kept as it is.
 std::string upperName(std::string_view name) {
   std::string out;
@@ -37,6 +35,8 @@ std::string upperName(std::string_view name) {
   }
   return out;
 }
+
+namespace {
 
 void setText(engine::ui::Text* text, std::string value) {
   if (text) text->text = std::move(value);
@@ -210,6 +210,13 @@ void GameScript::SetRoomZones() {
     waterZone1 = keyed[2].second;
     fireZone1 = keyed[3].second;
   }
+  placeZoneMarkers();
+  if (isMultiplayer && room)
+    room->setRoomProperties(
+        {{"zones", fmt::format("{},{},{},{}", waterZone, fireZone, waterZone1, fireZone1)}});
+}
+
+void GameScript::placeZoneMarkers() {
   const std::pair<const char*, std::int32_t> markers[] = {{"WaterSlot", waterZone},
                                                           {"FireSlot", fireZone},
                                                           {"WaterSlot1", waterZone1},
@@ -219,9 +226,6 @@ void GameScript::SetRoomZones() {
       m->setActive(true);
       m->setWorldPosition(slot(zone)->worldPosition());
     }
-  if (isMultiplayer && room)
-    room->setRoomProperty("zones",
-                          fmt::format("{},{},{},{}", waterZone, fireZone, waterZone1, fireZone1));
 }
 
 }  // namespace quorlin

@@ -13,6 +13,7 @@
 #include "client/match/slot_script.h"
 #include "client/match/timer_script.h"
 #include "client/match/tutorial_script.h"
+#include "client/shell/running_text_script.h"
 #include "engine/scene/layout.h"
 
 namespace quorlin {
@@ -28,6 +29,8 @@ void registerMatchComponents(engine::ComponentRegistry& registry) {
   registry.add<CoinScript>("CoinScript");
   registry.add<ScoreScript>("ScoreScript");
   registry.add<TutorialScript>("TutorialScript");
+  // The result screen of online matches counts its rating and gold up.
+  registry.add<RunningTextScript>("RunningTextScript");
   registry.add("ParticleEffect", ParticleEffect::fromLayout);
   registry.add("TimerScript", [](const engine::ComponentSpec& spec) {
     auto timer = std::make_unique<TimerScript>();

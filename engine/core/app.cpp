@@ -22,12 +22,17 @@ App::App(AppOptions options)
 }
 
 App::~App() {
+  // What goes now may still reach engine::app(): it is this App until the end.
+  App* after = g_current == this ? previous_ : g_current;
+  g_current = this;
   // Routines may refer to services and nodes: they go first, then the services in reverse
   // order of provision.
   scheduler_.stopEverything();
   while (!services_.empty()) services_.pop_back();
-  if (g_current == this) g_current = previous_;
+  g_current = after;
 }
+
+void App::makeCurrent() { g_current = this; }
 
 App& App::current() {
   if (!g_current) {

@@ -46,6 +46,9 @@ class App {
   // The App that was made last and still lives.
   static App& current();
   static bool exists();
+  // Makes this App the current one (tests that run several clients, one App each, switch
+  // before running each one's frame).
+  void makeCurrent();
 
   const AppOptions& options() const { return options_; }
 

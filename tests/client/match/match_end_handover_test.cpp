@@ -6,37 +6,38 @@
 #include <vector>
 
 #include "match_fixture.h"
+#include "services/room-service/in_process_rooms.h"
 
 namespace quorlin {
 namespace {
 
 using testing::BoardFixture;
 
-struct FakeRoom : RoomLink {
-  std::map<std::string, std::string, std::less<>> properties;
-  bool isConnected = true;
-  bool disconnected = false;
-  bool connected() const override { return isConnected; }
-  int playerCount() const override { return 2; }
-  std::string roomProperty(std::string_view name) const override {
-    auto it = properties.find(name);
-    return it == properties.end() ? "" : it->second;
-  }
-  void setRoomProperty(std::string_view name, std::string_view value) override {
-    properties[std::string(name)] = std::string(value);
-  }
-  void disconnect() override { disconnected = true; }
-  void sendPlayedCardInfos(std::int32_t, std::int32_t, bool, std::int32_t, std::int32_t) override {}
-};
-
 struct HandOverFixture : BoardFixture {
   std::vector<std::string> started;
+  std::unique_ptr<roomservice::InProcessRooms> rooms;
+  // Gives the match screen a room of its own on an in-process room service.
+  engine::RoomClient& enterRoom() {
+    rooms = std::make_unique<roomservice::InProcessRooms>();
+    game->room = std::make_unique<engine::RoomClient>(rooms->transport());
+    engine::RoomClient& r = *game->room;
+    r.connect("test", "44");
+    runUntil([&] { return r.isConnected(); }, 5);
+    r.joinLobby("gameLobby", engine::LobbyType::sql);
+    runUntil([&] { return r.inLobby(); }, 5);
+    r.createRoom("1-1", {.maxPlayers = 2});
+    runUntil([&] { return r.inRoom(); }, 5);
+    return r;
+  }
   HandOverFixture() {
     for (const char* name : {"EditElo", "EditEloArena", "EditEloDraw", "EditEloArenaDraw",
                              "ShowGameOverScreen", "LeaveRoom"})
       GameScript::setHandOver(name, [this, name](GameScript&) { started.push_back(name); });
   }
-  ~HandOverFixture() { GameScript::clearHandOvers(); }
+  ~HandOverFixture() {
+    GameScript::clearHandOvers();
+    game->room.reset();  // before the room service it talks to
+  }
 };
 
 TEST(MatchEndHandOver, BotVictoryMovesBothRatingsAndReports) {
@@ -58,14 +59,16 @@ TEST(MatchEndHandOver, BotVictoryMovesBothRatingsAndReports) {
 
 TEST(MatchEndHandOver, OnlineVictoryIsReportedOnlyByTheFirstToClaimTheRoom) {
   HandOverFixture f;
-  auto room = std::make_unique<FakeRoom>();
-  FakeRoom& r = *room;
-  f.game->room = std::move(room);
+  engine::RoomClient& r = f.enterRoom();
   f.game->isMultiplayer = true;
   f.game->gameMode = kModeArena;
   f.game->Victory();
-  EXPECT_EQ(r.roomProperty("win"), "1");
+  // A second claim in the same frame, before the room's answer, reports nothing either.
+  f.game->Victory();
   EXPECT_EQ(f.started, (std::vector<std::string>{"EditEloArena"}));
+  f.app.advance(0.5);
+  ASSERT_NE(r.roomProperty("win"), nullptr);
+  EXPECT_EQ(*r.roomProperty("win"), engine::PropertyValue(std::string("1")));
   f.game->Victory();
   EXPECT_EQ(f.started.size(), 1u);
 }
@@ -104,12 +107,10 @@ TEST(MatchEndHandOver, DefeatsAndDrawsByKindOfMatch) {
 
 TEST(MatchEndHandOver, LeavingAnOnlineMatchDisconnectsFirst) {
   HandOverFixture f;
-  auto room = std::make_unique<FakeRoom>();
-  FakeRoom& r = *room;
-  f.game->room = std::move(room);
+  engine::RoomClient& r = f.enterRoom();
   f.game->isMultiplayer = true;
   f.game->restartGame();
-  EXPECT_TRUE(r.disconnected);
+  EXPECT_FALSE(r.isConnected());
   EXPECT_TRUE(f.game->goLobby);
 }
 
