@@ -1,0 +1,106 @@
+// Online matches through the room service, two match screens in one process in virtual
+// time: a whole ranked match mirrored placement by placement, the widening search, the bot
+// fallback, pauses, lost connections and surrender.
+#include <gtest/gtest.h>
+
+#include "client/match/timer_script.h"
+#include "client/online/rating_utils.h"
+#include "engine/core/log.h"
+#include "engine/ui/button.h"
+#include "online_fixture.h"
+
+namespace quorlin {
+namespace {
+
+using testing::OnlineClient;
+using testing::OnlineWorld;
+using testing::Player;
+
+// Key and report answers of the game server for a winner's report and its chest.
+void answerReports(OnlineClient& c) {
+  c.http->onPrefix("http://game.test/quorlin_php/crypt_key", "4711");
+  c.http->onPrefix("http://game.test/quorlin_php/updateElo.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/updateEloArena.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/get_chest.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/updateGeneric.php", "OK");
+}
+
+bool sentTextStarting(OnlineClient& c, std::string_view prefix) {
+  for (const std::string& t : c.http->texts())
+    if (t.find(prefix) != std::string::npos) return true;
+  return false;
+}
+
+// Two players who meet: the first creates the room, the second joins it.
+struct Meeting {
+  OnlineWorld world;
+  OnlineClient& a;
+  OnlineClient& b;
+  Meeting(Player pa = {11, "Alice", 1500}, Player pb = {22, "Bob", 1520})
+      : a(world.add(pa)), b(world.add(pb)) {
+    answerReports(a);
+    answerReports(b);
+    a.open();
+    world.run(2.5);  // three searches of half a second find nothing: A creates
+    b.open();
+  }
+  bool started() {
+    return a.game() && b.game() && a.game()->turnPhase >= 0 && b.game()->turnPhase >= 0;
+  }
+  bool bothEnded() { return a.game()->iWin >= 0 && b.game()->iWin >= 0; }
+};
+
+TEST(OnlineMatch, AWholeRankedMatchIsMirroredPlacementByPlacement) {
+  Meeting m;
+  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+  GameScript& a = *m.a.game();
+  GameScript& b = *m.b.game();
+  EXPECT_EQ(a.whoAmI, 0);
+  EXPECT_EQ(b.whoAmI, 1);
+  EXPECT_EQ(a.enemyID, 22);
+  EXPECT_EQ(b.enemyID, 11);
+  EXPECT_EQ(a.enemyElo, 1520);
+  EXPECT_EQ(b.enemyName, "Alice");
+  EXPECT_EQ(a.startingplayer, b.startingplayer);
+  EXPECT_EQ(a.elementsFB(), b.elementsFB());  // the joiner read the creator's zones
+
+  m.a.autoPlay();
+  m.b.autoPlay();
+  ASSERT_TRUE(m.world.runUntil([&] { return m.bothEnded(); }, 600));
+  EXPECT_EQ(a.IDMove, b.IDMove);
+  EXPECT_GE(a.IDMove, 9);
+  for (std::int32_t p = 1; p <= 9; ++p) {
+    CardScript* mine = a.cardOnSlot(p);
+    CardScript* theirs = b.cardOnSlot(p);
+    ASSERT_TRUE(mine && theirs) << "slot " << p;
+    EXPECT_EQ(mine->card.id, theirs->card.id) << "slot " << p;
+    EXPECT_NE(mine->isPlayer, theirs->isPlayer) << "slot " << p;
+    EXPECT_EQ(mine->card.stats, theirs->card.stats) << "slot " << p;
+  }
+  EXPECT_EQ(a.points_Player, b.points_Enemy);
+  EXPECT_EQ(a.points_Enemy, b.points_Player);
+
+  // The winner reports both ratings; the loser reports nothing. Both see their result.
+  if (a.iWin == 2) {
+    EXPECT_EQ(b.iWin, 2);
+  } else {
+    EXPECT_EQ(a.iWin + b.iWin, 1);
+  }
+  m.world.run(10);
+  for (OnlineClient* c : {&m.a, &m.b}) {
+    GameScript& g = *c->game();
+    const bool reported = sentTextStarting(*c, "updateElo.php");
+    EXPECT_EQ(reported, g.iWin == 0);
+    if (g.iWin == 0) {
+      EXPECT_TRUE(sentTextStarting(*c, "&elol=" + std::to_string(g.enemyElo)));
+      EXPECT_TRUE(sentTextStarting(*c, "get_chest.php"));
+      EXPECT_EQ(c->prefs().getInt("Gold"), Utils::GetWinGold(g.myElo));
+    }
+    ASSERT_NE(g.GameOverPanel, nullptr);
+    EXPECT_TRUE(g.GameOverPanel->activeSelf());
+    EXPECT_EQ(c->recovered, 0);
+  }
+}
+
+}  // namespace
+}  // namespace quorlin
