@@ -30,11 +30,13 @@ using namespace gameserver;
 
 constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
 
-// One server over a temporary database with 64 players, shared by every benchmark.
+// One server over a temporary database with `players` players. The throughput benchmarks
+// share one with the economy checks off (their saves raise gold with no cause); the economy
+// benchmark compares two of its own.
 struct Fixture {
-  Fixture() {
+  explicit Fixture(bool economy = false, int players = 64, const std::string& name = "") {
     dir = std::filesystem::temp_directory_path() /
-          ("quorlin-server-bench-" + std::to_string(::getpid()));
+          ("quorlin-server-bench-" + std::to_string(::getpid()) + name);
     std::filesystem::remove_all(dir);
     config.secret = kSecret;
     config.publicBase = "http://127.0.0.1";
@@ -44,17 +46,18 @@ struct Fixture {
     config.port = 0;
     config.threads = 4;
     config.limits.enabled = false;  // throughput, not a player's pace
+    if (!economy) config.economy.modes.fill(RuleMode::off);
     std::string error;
     server = makeServer(config, &error);
     if (!server) throw std::runtime_error(error);
     server->upkeep();
     // Players of their own devices (bots take no keys and do not log in).
-    for (int n = 1; n <= 64; ++n) {
+    for (int n = 1; n <= players; ++n) {
       bool ok = false;
       createPlayer(*server, "BenchPlayer" + std::to_string(n), ok);
       if (!ok) throw std::runtime_error("could not create the bench players");
     }
-    for (int id = 1; id <= 64; ++id) {
+    for (int id = 1; id <= players; ++id) {
       devices.push_back(
           server
               ->handle(Request{"GET", "/quorlin_php/check_device.php?id=" + std::to_string(id), ""})
@@ -103,6 +106,24 @@ void BM_KeyedUpdateInProcess(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_KeyedUpdateInProcess)->Threads(1)->Threads(16)->UseRealTime();
+
+// The economy checks' cost on a keyed update, side by side: Arg 0 checks off, Arg 1 the
+// shipped rules. Each save spends one gold (a cause the checks accept and the ledger records).
+void BM_KeyedUpdateEconomy(benchmark::State& state) {
+  static Fixture off(false, 1, "-economy-off"), on(true, 1, "-economy-on");
+  Fixture& f = state.range(0) ? on : off;
+  bool ok = false;
+  grantCurrency(*f.server, 1, 99'000'000, 0, 0, ok);
+  if (!ok) return state.SkipWithError("no gold to spend");
+  int gold = 99'001'000;
+  auto send = [&](const std::string& target) {
+    return f.server->handle(Request{"GET", target, ""}).body;
+  };
+  for (auto _ : state)
+    if (!f.keyedUpdate(1, --gold, send)) state.SkipWithError("update refused");
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_KeyedUpdateEconomy)->Arg(0)->Arg(1)->UseRealTime();
 
 // A keep-alive connection to the front.
 class Connection {

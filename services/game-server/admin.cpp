@@ -158,6 +158,7 @@ std::string devicePrefix(const std::string& device) {
 }
 
 constexpr int kAuditShown = 200;
+constexpr int kLedgerShown = 200;
 
 }  // namespace
 
@@ -172,9 +173,58 @@ std::string showAudit(GameServer& server, std::int32_t id, bool& ok) {
         << "  device " << devicePrefix(e.oldDevice) << " -> " << devicePrefix(e.newDevice);
     if (e.oldMail != e.newMail || e.kind == "mail")
       out << "  mail " << (e.oldMail.empty() ? "-" : e.oldMail) << " -> " << e.newMail;
+    if (!e.detail.empty()) out << "  " << e.detail;
     out << "\n";
   }
   return out.str();
+}
+
+std::string showLedger(GameServer& server, std::int32_t id, bool& ok) {
+  std::vector<LedgerEntry> entries;
+  ok = server.storage().read([&](StorageSession& s) { entries = s.ledger(id, kLedgerShown); });
+  if (!ok) return "cannot read the ledger";
+  if (entries.empty()) return "no ledger entries for account " + std::to_string(id);
+  std::ostringstream out;
+  auto signedNumber = [](std::int64_t n) { return (n > 0 ? "+" : "") + std::to_string(n); };
+  for (const auto& e : entries) {
+    out << formatTime(e.at) << "  " << e.cause;
+    if (e.gold) out << "  gold " << signedNumber(e.gold);
+    if (e.gems) out << "  gems " << signedNumber(e.gems);
+    if (e.dust) out << "  dust " << signedNumber(e.dust);
+    if (!e.cards.empty()) out << "  cards " << e.cards;
+    if (!e.note.empty()) out << "  (" << e.note << ")";
+    out << "\n";
+  }
+  return out.str();
+}
+
+std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold, std::int32_t gems,
+                          std::int32_t dust, bool& ok) {
+  std::string answer;
+  const Ceilings& top = server.config().ceilings;
+  ok = server.storage().write([&](StorageSession& s) {
+    auto p = s.profile(id);
+    if (!p || p->isBot) return answer = "no player account " + std::to_string(id), false;
+    auto add = [](std::int32_t have, std::int32_t more, std::int32_t ceiling) {
+      return static_cast<std::int32_t>(
+          std::clamp<std::int64_t>(std::int64_t{have} + more, 0, std::max(have, ceiling)));
+    };
+    LedgerEntry entry{0, server.now(), id, "admin"};
+    std::int32_t before[] = {p->gold, p->gem, p->dust};
+    p->gold = add(p->gold, gold, top.gold);
+    p->gem = add(p->gem, gems, top.gems);
+    p->dust = add(p->dust, dust, top.dust);
+    entry.gold = p->gold - before[0];
+    entry.gems = p->gem - before[1];
+    entry.dust = p->dust - before[2];
+    s.updateProfile(*p);
+    s.addLedger(entry);
+    answer = "account " + std::to_string(id) + " now has " + std::to_string(p->gold) + " gold, " +
+             std::to_string(p->gem) + " gems, " + std::to_string(p->dust) + " dust";
+    return true;
+  });
+  if (!ok && answer.empty()) answer = "cannot write the database";
+  return answer;
 }
 
 std::string revertDevice(GameServer& server, std::int32_t id, bool& ok) {

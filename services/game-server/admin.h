@@ -33,6 +33,13 @@ std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
 // The account's audit log, newest first: time, kind, client address, device before and after
 // (first characters only), mail before and after.
 std::string showAudit(GameServer& server, std::int32_t id, bool& ok);
+// The account's ledger, newest first: time, cause, the changes of gold, gems, dust and cards,
+// and the economy rules a logged save broke.
+std::string showLedger(GameServer& server, std::int32_t id, bool& ok);
+// An operator's grant (negative amounts take away; never below 0 nor above the ceilings),
+// written to the ledger with the cause "admin".
+std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold, std::int32_t gems,
+                          std::int32_t dust, bool& ok);
 // Moves the account back to the device it had before its latest device move that is not
 // reverted yet (so repeated reverts walk back through a run of moves), logged as "revert".
 // Refused when there is no such move.

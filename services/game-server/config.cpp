@@ -58,6 +58,8 @@ std::string validateConfig(const ServerConfig& c) {
   const auto& top = c.ceilings;
   for (std::int32_t value : {top.gold, top.gems, top.dust, top.cardCopies, top.counter})
     if (value < 1) return "every ceilings value must be 1..2147483647";
+  if (c.economy.stageGold < 0 || c.economy.stageGems < 0)
+    return "economy.stage_gold and economy.stage_gems must be 0 or more";
   if (c.publicBase.empty() || c.publicBase.back() == '/')
     return "server.public_base must be scheme and host without a trailing /";
   if (c.keyLifetimeSeconds < 1 || c.keyLifetimeSeconds > 120)
@@ -134,6 +136,22 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "ceilings", "card_copies", c.ceilings.cardCopies, seen, error) &&
       read(table, "ceilings", "counter", c.ceilings.counter, seen, error);
   if (!ok) return std::nullopt;
+  for (std::size_t i = 0; i < kEconomyRuleNames.size(); ++i) {
+    std::string mode, key = std::string("economy.") + kEconomyRuleNames[i];
+    if (!read(table, "economy", kEconomyRuleNames[i], mode, seen, error)) return std::nullopt;
+    if (mode.empty()) continue;
+    if (mode == "enforce")
+      c.economy.modes[i] = RuleMode::enforce;
+    else if (mode == "log")
+      c.economy.modes[i] = RuleMode::log;
+    else if (mode == "off")
+      c.economy.modes[i] = RuleMode::off;
+    else
+      return *error = key + " must be enforce, log or off", std::nullopt;
+  }
+  if (!read(table, "economy", "stage_gold", c.economy.stageGold, seen, error) ||
+      !read(table, "economy", "stage_gems", c.economy.stageGems, seen, error))
+    return std::nullopt;
   c.requestLimitBytes = static_cast<std::size_t>(std::max<std::int64_t>(requestLimit, 0));
   c.maxOutstandingKeys = static_cast<std::size_t>(std::max<std::int64_t>(maxKeys, 1));
   l.maxTracked = static_cast<std::size_t>(std::max<std::int64_t>(tracked, 0));

@@ -9,6 +9,8 @@
 #include <optional>
 #include <string>
 
+#include "services/game-server/economy.h"
+
 namespace gameserver {
 
 // Request rate limits ([limits]; rate_limiter.h applies them). Rates are tokens per minute (per
@@ -78,6 +80,7 @@ struct ServerConfig {
 
   RateLimitSettings limits;
   Ceilings ceilings;
+  EconomySettings economy;
 };
 
 // Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.

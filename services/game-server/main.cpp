@@ -149,6 +149,14 @@ int main(int argc, char** argv) {
   auto* chest = app.add_subcommand("grant-chest",
                                    "put a chest into an account's first free slot (for testers)");
   chest->add_option("id", playerId)->required();
+  auto* ledger = app.add_subcommand("ledger", "show an account's changes of currency and cards");
+  ledger->add_option("id", playerId)->required();
+  auto* grant = app.add_subcommand("grant", "give an account gold, gems or dust (negative: take)");
+  grant->add_option("id", playerId)->required();
+  std::int32_t grantGold = 0, grantGems = 0, grantDust = 0;
+  grant->add_option("--gold", grantGold);
+  grant->add_option("--gems", grantGems);
+  grant->add_option("--dust", grantDust);
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -205,5 +213,7 @@ int main(int argc, char** argv) {
   if (*chest) return finish(grantChest(*server, playerId, ok));
   if (*audit) return finish(showAudit(*server, playerId, ok));
   if (*revert) return finish(revertDevice(*server, playerId, ok));
+  if (*ledger) return finish(showLedger(*server, playerId, ok));
+  if (*grant) return finish(grantCurrency(*server, playerId, grantGold, grantGems, grantDust, ok));
   return serve(*server, *config, *rooms);
 }

@@ -157,6 +157,7 @@ struct AuditEntry {
   std::int64_t at = 0;
   std::int32_t account = 0;
   std::string kind, address, oldDevice, newDevice, oldMail, newMail;
+  std::string detail;  // what was refused or logged ("economy" entries), else ""
 };
 
 class AuditStore {
@@ -167,12 +168,38 @@ class AuditStore {
   virtual std::vector<AuditEntry> audit(std::int32_t account, int limit) = 0;
 };
 
+// One change of an account's currency or cards with its cause ("shop", "daily prize",
+// "win gold", "admin", ...), the changes and what the economy checks said of it.
+struct LedgerEntry {
+  std::int64_t id = 0;  // filled on reads, in the order entries were added
+  std::int64_t at = 0;
+  std::int32_t account = 0;
+  std::string cause;
+  std::int64_t gold = 0, gems = 0, dust = 0;  // changes, signed
+  std::string cards;                          // "+12,-3x2"
+  std::string note;                           // "" or the rules a logged save broke
+};
+
+// The account ledger, and the prizes the server granted that a later save collects
+// (cards of an opened chest, a rewarded video after a match).
+class LedgerStore {
+ public:
+  virtual ~LedgerStore() = default;
+  virtual void addLedger(const LedgerEntry& entry) = 0;
+  // The account's entries, newest first.
+  virtual std::vector<LedgerEntry> ledger(std::int32_t account, int limit) = 0;
+  // Granted and not yet collected: cards by pick rarity 0..2, then videos.
+  virtual std::array<std::int32_t, 4> grants(std::int32_t account) = 0;
+  virtual void putGrants(std::int32_t account, const std::array<std::int32_t, 4>& grants) = 0;
+};
+
 class StorageSession : public virtual ProfileStore,
                        public virtual MailCodeStore,
                        public virtual TournamentStore,
                        public virtual LadderStore,
                        public virtual ServerStateStore,
-                       public virtual AuditStore {};
+                       public virtual AuditStore,
+                       public virtual LedgerStore {};
 
 class Storage {
  public:

@@ -3,10 +3,11 @@
 // the account they name must be the one the key was issued for. Refusals answer "-3".
 #include <spdlog/spdlog.h>
 
-#include "services/game-server/ceilings.h"
 #include "protocol/chest_rules.h"
+#include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/ledger.h"
 #include "services/game-server/profile_record.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/wire_fields.h"
@@ -68,8 +69,10 @@ std::string openChest(GameServer& server, Call& call) {
   if (!id || !slot || *slot < 0 || *slot > 3) return "-3";
   auto outcome = signedWrite(server, call, *id, [&](StorageSession& s, Profile& p) {
     auto& chest = p.chests[*slot];
-    // Early opening is paid in gems by the client's next save of its balances.
+    // Early opening is paid in gems by the client's next save of its balances, which also
+    // brings the contents granted here.
     if (chest.status != 2) return false;
+    grantCards(s, p.id, protocol::economy::chestContents(chest.type));
     chest = ChestSlot{};
     s.updateProfile(p);
     return true;

@@ -10,6 +10,7 @@
 #include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/ledger.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 #include "services/game-server/wire_fields.h"
@@ -167,6 +168,7 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
       myRating = w.pendingEloBefore;
       w.pendingKind = 0;
       store();
+      grantVideo(s, w.id);
       return true;
     }
     if (*loserId == *winnerId) return false;
@@ -201,7 +203,9 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
     if (kind.rewards) {
       std::int32_t gold = Utils::GetWinGold(myRating);
       noteMismatch("win gold", *winnerId, *reportedGold, gold);
+      std::int32_t goldBefore = w.gold;
       w.gold = addCapped(w.gold, gold, top.gold);
+      s.addLedger(LedgerEntry{0, at, w.id, "win gold", w.gold - goldBefore, 0, 0, "", ""});
       w.totalWins = addCapped(w.totalWins, 1, top.counter);
       // A ranked victory earns one chest award (the chest endpoint spends it).
       w.chestCredits = std::min(w.chestCredits + 1, 4);
@@ -210,6 +214,8 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
     w.lastMatch = at;
     store();
     if (l && !offline) s.updateProfile(*l);
+    grantVideo(s, w.id);
+    if (l && !offline) grantVideo(s, l->id);
     s.insertMatch(MatchRecord{at, *winnerId, *loserId, myRating, theirRating, arena.value_or(0)});
     return true;
   });

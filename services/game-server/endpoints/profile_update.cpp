@@ -4,6 +4,7 @@
 // nothing ("-1").
 #include <spdlog/spdlog.h>
 
+#include <algorithm>
 #include <numeric>
 #include <set>
 
@@ -11,6 +12,7 @@
 #include "services/game-server/ceilings.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
+#include "services/game-server/ledger.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 #include "services/game-server/wire_fields.h"
@@ -222,6 +224,7 @@ std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& 
   p.pendingEloBefore = p.elo;
   p.pendingArena = 0;
   p.elo = after;
+  grantVideo(s, p.id);
   p.totalMatch = addCapped(p.totalMatch, 1, counter);
   p.lastMatch = at;
   return "";
@@ -269,6 +272,40 @@ void storeTotals(const Update& u, const Update& counted, std::int32_t counter, P
   if (u.pushId) p.pushId = *u.pushId;
 }
 
+// The action a save stands for, from the parameters its caller sends.
+SaveCause causeOf(const Update& u) {
+  bool pack = u.cardB || u.cardRare || u.cardEpic || u.cardFoil;
+  if (u.forge) return SaveCause::evolve;
+  if (u.dest) return SaveCause::craft;
+  if (u.wheel) return SaveCause::wheel;
+  if (u.daily) return SaveCause::daily;
+  if (u.mine) return SaveCause::mine;
+  if (u.tprize) return SaveCause::arenaPrize;
+  if (u.enemy || u.pushId || u.deck0 || u.deck1) return SaveCause::none;
+  if (u.dust || pack) return SaveCause::shop;
+  if (u.collection && u.starterOffer) return SaveCause::grantedCard;
+  if (u.collection && u.collectionFoil && u.gold && u.gem) return SaveCause::stagePrize;
+  if (u.gold && !u.gem && !u.collection && !u.collectionFoil) return SaveCause::video;
+  return SaveCause::none;
+}
+
+// The change a save makes to the stored profile, for the economy checks.
+SaveFacts factsOf(const Update& u, const Profile& p, const std::optional<Tournament>& t) {
+  SaveFacts f;
+  f.cause = causeOf(u);
+  f.before = {p.gold, p.gem, p.dust};
+  f.after = {u.gold.value_or(p.gold), u.gem.value_or(p.gem), u.dust.value_or(p.dust)};
+  if (u.collectionCounts || u.foilCounts) {
+    auto base = storedCounts(p.collection), foil = storedCounts(p.collectionFoil);
+    f.cards = cardChanges(base, u.collectionCounts ? *u.collectionCounts : base, foil,
+                          u.foilCounts ? *u.foilCounts : foil);
+  }
+  f.mining = p.mining;
+  f.dailyIndex = p.dailyIndex;
+  if (t) f.arenaPrize = *std::max_element(t->prizes.begin(), t->prizes.end());
+  return f;
+}
+
 std::string updateGeneric(GameServer& server, Call& call) {
   WireFields fields(wire::kUpdateGeneric, call);
   auto id = fields.integer("id");
@@ -283,21 +320,33 @@ std::string updateGeneric(GameServer& server, Call& call) {
   }
   std::int64_t at = server.now();
   const Ceilings& ceilings = server.config().ceilings;
+  std::string refusal;
   auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
     Update counted;
+    std::optional<Tournament> tournament;
+    if (u.tprize) tournament = s.latestTournament();
+    // Before the rules below move the mine and the daily index on.
+    SaveFacts facts = factsOf(u, p, tournament);
     why = checkBalances(u, ceilings, p);
     if (why.empty()) why = applyCollection(u, server.catalogue(), ceilings, p, counted);
     if (why.empty()) why = applyRewards(u, p, at, ceilings.counter);
     if (why.empty() && u.enemy) why = applyProvisionalDefeat(s, u, p, at, ceilings.counter);
     if (why.empty() && u.tprize)
-      why = collectArenaPrize(s, s.latestTournament(), *u.tprize, p, at, ceilings.counter);
+      why = collectArenaPrize(s, tournament, *u.tprize, p, at, ceilings.counter);
     if (!why.empty()) return false;
+    refusal = checkAndRecord(s, server.catalogue(), server.config().economy, p.id, at,
+                             call.request.peer, std::move(facts))
+                  .refusal;
+    if (!refusal.empty()) return why = "economy " + refusal, false;
     storeTotals(u, counted, ceilings.counter, p);
     s.updateProfile(p);
     return true;
   });
   if (outcome != WriteOutcome::stored) {
     if (!why.empty()) spdlog::warn("updateGeneric refused for account {}: {}", *id, why);
+    if (!refusal.empty())
+      auditRefusal(server.storage(), *id, at, call.request.peer,
+                   std::string(causeName(causeOf(u))) + ": " + refusal);
     return "-1";
   }
   return "OK";

@@ -25,7 +25,11 @@ namespace {
 constexpr int kLayout = 3;  // PRAGMA user_version of a database with schema_versions
 
 const StoreSchema* const kStores[] = {&kProfileSchema, &kMailCodeSchema,    &kTournamentSchema,
-                                      &kLadderSchema,  &kServerStateSchema, &kAuditSchema};
+                                      &kLadderSchema,  &kServerStateSchema, &kAuditSchema,
+                                      &kLedgerSchema};
+// The stores the first layout had; the later ones are created by their own migrations.
+const StoreSchema* const kFirstLayoutStores[] = {
+    &kProfileSchema, &kMailCodeSchema, &kTournamentSchema, &kLadderSchema, &kServerStateSchema};
 
 class SqliteSession final : public StorageSession,
                             public SqliteProfiles,
@@ -33,7 +37,8 @@ class SqliteSession final : public StorageSession,
                             public SqliteTournaments,
                             public SqliteLadders,
                             public SqliteServerState,
-                            public SqliteAuditLog {
+                            public SqliteAuditLog,
+                            public SqliteLedger {
  public:
   explicit SqliteSession(SqliteDb& db)
       : SqliteProfiles(db),
@@ -41,7 +46,8 @@ class SqliteSession final : public StorageSession,
         SqliteTournaments(db),
         SqliteLadders(db),
         SqliteServerState(db),
-        SqliteAuditLog(db) {}
+        SqliteAuditLog(db),
+        SqliteLedger(db) {}
 };
 
 // One connection with its statements, used by one thread at a time.
@@ -102,7 +108,7 @@ class SqliteStorage final : public Storage {
             "version INTEGER NOT NULL)");
         // What the first layout's migrations had made of each store.
         if (layout >= 1)
-          for (const auto* store : kStores) setVersion(db, store->store, 1);
+          for (const auto* store : kFirstLayoutStores) setVersion(db, store->store, 1);
         if (layout >= 2) setVersion(db, kProfileSchema.store, 2);
         db.exec("PRAGMA user_version=" + std::to_string(kLayout));
       }

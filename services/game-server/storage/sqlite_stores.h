@@ -13,6 +13,7 @@ extern const StoreSchema kTournamentSchema;
 extern const StoreSchema kLadderSchema;
 extern const StoreSchema kServerStateSchema;
 extern const StoreSchema kAuditSchema;
+extern const StoreSchema kLedgerSchema;
 
 // name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
 // migration of stored names.
@@ -98,6 +99,18 @@ class SqliteAuditLog : public virtual AuditStore {
   explicit SqliteAuditLog(SqliteDb& db) : db_(db) {}
   void addAudit(const AuditEntry& entry) override;
   std::vector<AuditEntry> audit(std::int32_t account, int limit) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteLedger : public virtual LedgerStore {
+ public:
+  explicit SqliteLedger(SqliteDb& db) : db_(db) {}
+  void addLedger(const LedgerEntry& entry) override;
+  std::vector<LedgerEntry> ledger(std::int32_t account, int limit) override;
+  std::array<std::int32_t, 4> grants(std::int32_t account) override;
+  void putGrants(std::int32_t account, const std::array<std::int32_t, 4>& grants) override;
 
  private:
   SqliteDb& db_;

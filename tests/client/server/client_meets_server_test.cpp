@@ -78,9 +78,10 @@ TEST_F(ClientMeetsServer, RegisterLogInAndSave) {
   std::string record;
   run(sendPlain(texts::login(), record));
   EXPECT_EQ(record.substr(0, 24), "qwertyuiop12345/Jos\xC3\xA9/0/");
+  // A stage prize of 100 gold (the server checks that a save's gains have a cause).
   engine::prefs().setInt("Gold", 1100);
-  engine::prefs().setInt("Gem", 3);
-  engine::prefs().setString("Collection", "2,1");
+  engine::prefs().setInt("Gem", 0);
+  engine::prefs().setString("Collection", "2,0,0,1");
   engine::prefs().setString("CollectionFoil", "");
   KeyedResult save;
   run(sendKeyed(KeyedRequest{.deviceBound = true,
@@ -88,8 +89,8 @@ TEST_F(ClientMeetsServer, RegisterLogInAndSave) {
                 save));
   EXPECT_TRUE(save.ok()) << save.answer;
   run(sendPlain(texts::login(), record));
-  EXPECT_NE(record.find("/2,1/"), std::string::npos);
-  EXPECT_NE(record.find("/3/1100/"), std::string::npos);
+  EXPECT_NE(record.find("/2,0,0,1/"), std::string::npos);
+  EXPECT_NE(record.find("/0/1100/"), std::string::npos);
   EXPECT_EQ(recoveries, 0);
 }
 

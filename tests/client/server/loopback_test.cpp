@@ -78,14 +78,14 @@ TEST_F(Loopback, RegisterLogInAndSave) {
   std::string record;
   run(sendPlain(texts::login(), record));
   EXPECT_EQ(record.substr(0, 25), "loopback0000000/L\xC3\xB6\xC3\xB6per/");  // signed with "?"
-  engine::prefs().setInt("Gold", 1234);
+  engine::prefs().setInt("Gold", 834);  // spent: a video's gold needs a match first
   KeyedRequest save{.deviceBound = true,
                     .build = [](const std::string& key) { return texts::rewardVideoSave(key); }};
   KeyedResult result;
   run(sendKeyed(std::move(save), result));
   EXPECT_TRUE(result.ok()) << result.answer;
   run(sendPlain(texts::login(), record));
-  EXPECT_NE(record.find("/1234/"), std::string::npos) << record;
+  EXPECT_NE(record.find("/834/"), std::string::npos) << record;
   EXPECT_EQ(recoveries, 0);
 }
 

@@ -97,7 +97,9 @@ TEST_F(Overflow, SavesAboveACeilingAreRefusedAndStoreNothing) {
     EXPECT_EQ(after.collection, before.collection) << what;
     EXPECT_EQ(after.collectionFoil, before.collectionFoil) << what;
   }
-  EXPECT_EQ(save("&gold=" + std::to_string(top.gold)), "OK");  // the ceiling itself is fine
+  // The ceiling itself is fine: 500 gold bought for 200 gems reach it.
+  set([&](Profile& p) { p.gold = top.gold - 500, p.gem = 200; });
+  EXPECT_EQ(save("&gold=" + std::to_string(top.gold) + "&gem=0&dust=0"), "OK");
 }
 
 TEST_F(Overflow, CountersAtTheTopStayThere) {

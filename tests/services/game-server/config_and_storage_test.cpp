@@ -166,6 +166,11 @@ TEST(Storage, OpensTheFirstLayoutAndRefusesANewerStore) {
     ASSERT_TRUE(storage->write([&](StorageSession& s) {
       EXPECT_EQ(s.takeRecoveryCode("ABCDEFGHJK", 1767225600),
                 opening == 0 ? std::optional(1) : std::nullopt);
+      // The stores the first layout did not have are created for it.
+      s.addAudit(AuditEntry{0, 1, 1, "economy", "", "", "", "", "", "refused"});
+      s.addLedger(LedgerEntry{0, 1, 1, "admin", 5});
+      EXPECT_EQ(s.audit(1, 10).size(), opening + 1u);
+      EXPECT_EQ(s.ledger(1, 10).size(), opening + 1u);
       Profile p;
       p.name = "New" + std::to_string(opening);
       return s.insertProfile(p) > 1;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -33,7 +34,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
   TestServer signer;  // only for its signing helper
 
   std::int32_t id = 0;
-  int lastOk = 1000;
+  int lastOk = 0;
   for (int round = 0; round < 3; ++round) {
     ServerProcess server(dir, port,
                          {"--content", (dir / "content").string(), "--card-list",
@@ -44,12 +45,20 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
       id = std::stoi(
           get(port, signer.sign("/quorlin_php/register.php?id_device=crashtest000000&name=Crash",
                                 key, "", "&id_key=", base)));
+      // Gold to spend: each save below spends one more (a save may not mint gold).
+      std::string grant = serverBinary() + " --config " + QUORLIN_SOURCE_DIR +
+                          "/config/quorlin-server.toml --data-dir " + (dir / "data").string() +
+                          " --card-list " + (dir / "CardList.xml").string() + " --content " +
+                          (dir / "content").string() + " --log-level warn grant " +
+                          std::to_string(id) + " --gold 99000000 > /dev/null";
+      ASSERT_EQ(std::system(grant.c_str()), 0);
+      lastOk = 99001000;
     }
     // After the restart the stored gold is the last save answered "OK", or the one after it
     // (committed, but killed before its answer went out).
     std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
     int stored = std::stoi(split(record, '/').at(6));
-    EXPECT_TRUE(stored == lastOk || stored == lastOk + 1)
+    EXPECT_TRUE(stored == lastOk || stored == lastOk - 1)
         << "stored " << stored << " last OK " << lastOk;
     lastOk = stored;
     std::atomic<bool> killed{false};
@@ -58,7 +67,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
       killed = true;
       server.kill();
     });
-    for (int gold = lastOk + 1; !killed; ++gold) {
+    for (int gold = lastOk - 1; !killed; --gold) {
       std::string key = get(port, "/quorlin_php/crypt_key_dev.php?id=" + std::to_string(id) +
                                       "&id_d=crashtest000000");
       if (key.size() != 32) break;
@@ -69,7 +78,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
       lastOk = gold;
     }
     killer.join();
-    EXPECT_GT(lastOk, 1000);
+    EXPECT_LT(lastOk, 99001000);
   }
   ServerProcess server(dir, port,
                        {"--content", (dir / "content").string(), "--card-list",

@@ -47,7 +47,7 @@ TEST(ProfileCache, LoginShowsASaveAtOnce) {
   TestServer t;
   auto id = t.registerPlayer("Saver");
   std::string login = "/quorlin_php/login.php?id=" + std::to_string(id);
-  for (int gold : {1000, 1234, 77}) {
+  for (int gold : {1000, 834, 77}) {
     if (gold != 1000)
       ASSERT_EQ(t.keyed(id, "/quorlin_php/updateGeneric.php?id=" + std::to_string(id) +
                                 "&gold=" + std::to_string(gold)),

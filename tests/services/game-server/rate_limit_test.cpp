@@ -125,7 +125,7 @@ TEST(RateLimiter, LimitedRequestsGetTheirRefusalAndStoreNothing) {
       {"updateGeneric.php: per account", [](auto& l) { l.accountBurst = 9; }, 3,
        [&](TestServer& t, std::int32_t id, int n) {
          return t.keyed(id, "/quorlin_php/updateGeneric.php?id=" + idText(id) +
-                                "&gold=" + std::to_string(2000 + n));
+                                "&gold=" + std::to_string(900 - n));
        },
        "-1", [](TestServer& t, std::int32_t id) { return std::to_string(t.profile(id).gold); }},
       {"achiev_V2.php: per account", [](auto& l) { l.accountBurst = 4; }, 4,

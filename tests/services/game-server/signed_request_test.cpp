@@ -36,9 +36,9 @@ TEST_F(SignedRequests, DeviceKeyOnlyForTheBoundDevice) {
 }
 
 TEST_F(SignedRequests, AcceptsTheClientsTextOnce) {
-  std::string target = t.sign(goldSave(1234), t.keyFor(id));
+  std::string target = t.sign(goldSave(834), t.keyFor(id));
   EXPECT_EQ(t.get(target), "OK");
-  EXPECT_EQ(t.profile(id).gold, 1234);
+  EXPECT_EQ(t.profile(id).gold, 834);
   EXPECT_EQ(t.get(target), "-1");  // the key is used up
 }
 

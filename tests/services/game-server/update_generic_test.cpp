@@ -26,14 +26,22 @@ class UpdateGeneric : public ::testing::Test {
 };
 
 TEST_F(UpdateGeneric, ShopSaveStoresTotalsAndRaisesPackCounters) {
-  std::string c = collection({{0, 3}, {51, 1}});  // 51: an epic card
-  EXPECT_EQ(save("&collection=" + c + "&collectionFoil=0,1&gold=50&gem=7&dust=30&starterOffer=1",
+  // An epic pack bought for 1000 gems gave the foil version of epic card 51.
+  auto p = t.profile(id);
+  p.gem = 1007;
+  p.dust = 30;
+  t.putProfile(p);
+  std::vector<int> foilCounts(52, 0);
+  foilCounts[51] = 1;
+  std::string starter = p.collection, foil = TestServer::join(foilCounts);
+  EXPECT_EQ(save("&collection=" + starter + "&collectionFoil=" + foil +
+                     "&gold=1000&gem=7&dust=30&starterOffer=1",
                  "&cardB=1&cardEpic=1&cardFoil=1"),
             "OK");
-  auto p = t.profile(id);
-  EXPECT_EQ(p.collection, c);
-  EXPECT_EQ(p.collectionFoil, "0,1");
-  EXPECT_EQ(p.gold, 50);
+  p = t.profile(id);
+  EXPECT_EQ(p.collection, starter);
+  EXPECT_EQ(p.collectionFoil, foil);
+  EXPECT_EQ(p.gold, 1000);
   EXPECT_EQ(p.gem, 7);
   EXPECT_EQ(p.dust, 30);
   EXPECT_EQ(p.starterPack, 1);
@@ -88,19 +96,27 @@ TEST_F(UpdateGeneric, DeckSaveChecksTheCollectionOfTheSameUpdate) {
 }
 
 TEST_F(UpdateGeneric, CraftingCountsDestructionsAndEvolutions) {
-  std::string fewer = collection({{0, 1}, {3, 1}});
-  std::string more = collection({{0, 1}, {3, 1}, {6, 1}, {9, 1}});
-  EXPECT_EQ(save("&collection=" + fewer + "&collectionFoil=&gold=1000&gem=0&dust=50", "&dest=1"),
-            "OK");
-  EXPECT_EQ(t.profile(id).dest, 1);
-  EXPECT_EQ(save("&collection=" + more + "&collectionFoil=&gold=1000&gem=0&dust=0", "&dest=1"),
-            "OK");
-  EXPECT_EQ(t.profile(id).dest, 1);  // creating is not destroying
-  EXPECT_EQ(save("&collection=" + more + "&collectionFoil=&gold=900&deck0=0,3&deck1=",
+  // The starter collection holds two copies of common card 0 and one of 3, 6, ..., 42.
+  std::string evolved = collection({{1, 1}, {3, 1}, {6, 1}});
+  std::string fewer = collection({{1, 1}, {6, 1}});
+  std::string more = collection({{1, 1}, {6, 1}, {9, 1}});
+  auto p = t.profile(id);
+  p.collection = collection({{0, 2}, {3, 1}, {6, 1}});
+  t.putProfile(p);
+  EXPECT_EQ(save("&collection=" + evolved + "&collectionFoil=&gold=900&deck0=1,3&deck1=",
                  "&forge=1&evoMaxLevel=2"),
             "OK");
   EXPECT_EQ(t.profile(id).evo, 1);
   EXPECT_EQ(t.profile(id).maxL, 2);
+  EXPECT_EQ(save("&collection=" + fewer + "&collectionFoil=&gold=900&gem=0&dust=25", "&dest=1"),
+            "OK");
+  EXPECT_EQ(t.profile(id).dest, 1);
+  p = t.profile(id);
+  p.dust = 100;
+  t.putProfile(p);
+  EXPECT_EQ(save("&collection=" + more + "&collectionFoil=&gold=900&gem=0&dust=0", "&dest=1"),
+            "OK");
+  EXPECT_EQ(t.profile(id).dest, 1);  // creating is not destroying
 }
 
 TEST_F(UpdateGeneric, WheelNeedsThreeWinsAndEightHours) {
@@ -121,16 +137,17 @@ TEST_F(UpdateGeneric, WheelNeedsThreeWinsAndEightHours) {
 }
 
 TEST_F(UpdateGeneric, DailyPrizeOncePerDayInTurn) {
+  // Prize 0 is a card (saved with the collection), prize 1 100 gold.
   EXPECT_EQ(save("&gold=1000&gem=0&daily=2"), "-1");  // out of turn
-  EXPECT_EQ(save("&gold=1100&gem=0&daily=1"), "OK");
-  EXPECT_EQ(save("&gold=1250&gem=0&daily=2"), "-1");  // the same day
+  EXPECT_EQ(save("&gold=1000&gem=0&daily=1"), "OK");
+  EXPECT_EQ(save("&gold=1100&gem=0&daily=2"), "-1");  // the same day
   t.advance(24 * 3600 + 60);
-  EXPECT_EQ(save("&gold=1250&gem=0&daily=2"), "OK");
+  EXPECT_EQ(save("&gold=1100&gem=0&daily=2"), "OK");
   auto p = t.profile(id);
   p.dailyIndex = 14;
   t.putProfile(p);
   t.advance(24 * 3600 + 60);
-  EXPECT_EQ(save("&gold=1250&gem=100&daily=0"), "OK");
+  EXPECT_EQ(save("&gold=1100&gem=100&daily=0"), "OK");
   EXPECT_EQ(t.profile(id).dailyIndex, 0);
 }
 
