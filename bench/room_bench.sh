@@ -10,7 +10,7 @@
 # skip it), ANCHOR_WORK (where the anchor is copied and its npm packages installed, default
 # a folder under /tmp, kept between runs), RATES (ours, default 2000,50000,105000,120000,
 # 150000), ANCHOR_RATES (default 2000,20000,21000), ROOMS (200), STEPS (1000,5000,9000),
-# DURATION (15), PROCS (generator threads/processes, 6), SPIN (1: our generator's threads
+# DURATION (15), MODES ("relay idle"), PROCS (generator threads/processes, 6), SPIN (1: our generator's threads
 # poll without sleeping, so the server pays no wake-ups of sleeping readers; default 0, as
 # the anchor's generators sleep too).
 set -euo pipefail
@@ -24,6 +24,7 @@ rooms="${ROOMS:-200}"
 steps="${STEPS:-1000,5000,9000}"
 duration="${DURATION:-15}"
 procs="${PROCS:-6}"
+modes="${MODES:-relay idle}"
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 port="$(free_port)"
 work="$(mktemp -d /tmp/quorlin-room-bench.XXXXXX)"
@@ -56,15 +57,19 @@ start_ours() {
 stop_ours() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=; }
 load() { taskset -c 1-14 "$build/bench/room_load" "$@" --port "$port" --server-pid "$server_pid"; }
 
+if [[ "$modes" == *relay* ]]; then
 echo "== quorlin room service: relay, $rooms rooms"
 start_ours
 load relay --rooms "$rooms" --threads "$procs" --rates "$rates" --warmup 3 --duration "$duration" \
   --spin "${SPIN:-0}"
 stop_ours
+fi
+if [[ "$modes" == *idle* ]]; then
 echo "== quorlin room service: idle rooms"
 start_ours
 load idle --steps "$steps" --threads 4 --settle 10
 stop_ours
+fi
 
 if [[ -n "$anchor" ]]; then
   if [[ ! -d "$anchor_work/node_modules" ]]; then
@@ -76,14 +81,15 @@ if [[ -n "$anchor" ]]; then
     cp "$anchor"/*.js "$anchor_work"/
   fi
   cd "$anchor_work"
-  last=$(echo "$steps" | tr ',' '\n' | tail -1)
-  anchor_steps="${steps/%$last/9900}"
-  [[ "$last" -le 9900 ]] && anchor_steps="$steps"
-  echo "== anchor (Colyseus): relay, $rooms rooms"
   anchor_ports=(--port "$(free_port)" --stats-port "$(free_port)")
+  if [[ "$modes" == *relay* ]]; then
+  echo "== anchor (Colyseus): relay, $rooms rooms"
   node bench.js relay "${anchor_ports[@]}" --rooms "$rooms" --procs "$procs" --rates "$anchor_rates" --warmup 3 \
     --duration "$duration" --label quorlin-side-by-side | grep '^{'
+  fi
+  if [[ "$modes" == *idle* ]]; then
   echo "== anchor (Colyseus): idle rooms"
-  node bench.js idle "${anchor_ports[@]}" --steps "$anchor_steps" --procs "$procs" --settle 20 \
+  node bench.js idle "${anchor_ports[@]}" --steps "$steps" --procs "$procs" --settle 20 \
     --label quorlin-side-by-side | grep '^{'
+  fi
 fi

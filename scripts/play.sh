@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, starts a local game server unless one already answers,
-# and opens the game window connected to it. Extra arguments go to the client.
+# Installs what is missing, builds, starts a local game server (with its room service on
+# ws://127.0.0.1:8081/, config/quorlin-server.toml [rooms]) unless one already answers, and
+# opens the game window connected to it. Extra arguments go to the client.
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 build="${QUORLIN_BUILD_DIR:-$here/build}"

@@ -9,13 +9,6 @@ namespace engine {
 namespace proto = roomproto;
 using json = nlohmann::json;
 
-std::string_view roomStateText(RoomState state) {
-  static constexpr std::string_view names[] = {"disconnected", "connecting", "connected",
-                                               "joiningLobby", "inLobby",    "joiningRoom",
-                                               "inRoom",       "leavingRoom"};
-  return names[static_cast<int>(state)];
-}
-
 RoomClient::RoomClient(std::unique_ptr<RoomTransport> transport, RoomClientOptions options,
                        App& app)
     : transport_(std::move(transport)), options_(options), app_(&app) {

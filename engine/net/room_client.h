@@ -71,7 +71,6 @@ enum class RoomState {
   inRoom,
   leavingRoom,
 };
-std::string_view roomStateText(RoomState state);
 
 struct RoomPlayer {
   int actor = 0;

@@ -126,6 +126,7 @@ struct RoomHub::State {
   PeerId nextPeer = 1;
   std::uint64_t nextRoomSeq = 1;
   std::size_t roomCount = 0;
+  std::uint64_t messages = 0;
   std::mt19937_64 random{std::random_device{}()};
 
   // --- Sending -------------------------------------------------------------------
@@ -670,6 +671,7 @@ void RoomHub::receive(PeerId id, std::string_view text) {
   auto it = state_->peers.find(id);
   if (it == state_->peers.end()) return;
   Peer& peer = it->second;
+  ++state_->messages;
   std::int64_t now = state_->clock();
   peer.lastHeard = now;
   if (!state_->admit(peer, now)) {
@@ -708,7 +710,7 @@ void RoomHub::tick() {
 }
 
 HubStats RoomHub::stats() const {
-  return {state_->peers.size(), state_->sessions.size(), state_->roomCount};
+  return {state_->peers.size(), state_->sessions.size(), state_->roomCount, state_->messages};
 }
 
 }  // namespace roomservice

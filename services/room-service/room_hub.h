@@ -42,6 +42,7 @@ class PeerLink {
 
 struct HubStats {
   std::size_t connections = 0, sessions = 0, rooms = 0;
+  std::uint64_t messages = 0;  // received since the start
 };
 
 class RoomHub {

@@ -30,11 +30,14 @@ std::int64_t steadyMs() {
 
 // The first piece of a message is read into a small area (what an idle connection holds
 // while it waits), the rest in large ones.
+// Sockets bound to the loop's own executor type: no type-erased executor in every operation.
+using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+
 constexpr std::size_t kFirstPiece = 64, kNextPiece = 1536;
 
 class Connection final : public PeerLink, public std::enable_shared_from_this<Connection> {
  public:
-  Connection(tcp::socket socket, RoomHub& hub)
+  Connection(Socket socket, RoomHub& hub)
       : ws_(std::move(socket)), hub_(hub), settings_(hub.settings()) {}
 
   void start() {
@@ -128,7 +131,7 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
                     [self = shared_from_this()](beast::error_code) {});
   }
 
-  websocket::stream<tcp::socket> ws_;
+  websocket::stream<Socket> ws_;
   beast::flat_buffer buffer_;
   RoomHub& hub_;
   const RoomSettings& settings_;
@@ -147,7 +150,7 @@ struct WebSocketFront::Impl {
       : settings(std::move(s)), loop(1), acceptor(loop), ticker(loop), hub(settings, steadyMs) {}
 
   void accept() {
-    acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    acceptor.async_accept(loop.get_executor(), [this](beast::error_code ec, Socket socket) {
       if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
       if (ec) {
         // Out of descriptors and the like: try again shortly rather than spin.
@@ -169,9 +172,13 @@ struct WebSocketFront::Impl {
     ticker.async_wait([this](beast::error_code ec) {
       if (ec) return;
       hub.tick();
-      // Connections come and go in bursts (a handshake's buffers are freed soon after): give
-      // the free pages back now and then, so an idle service stays small.
-      if (++ticks % 40 == 0) malloc_trim(0);
+      // Connections come and go in bursts (a handshake's buffers are freed soon after): a
+      // service that has been quiet for a while gives the free pages back, so idle rooms
+      // stay small. A busy one reuses them, and is not held up by the trim.
+      std::uint64_t messages = hub.stats().messages;
+      quietTicks = messages == lastMessages ? quietTicks + 1 : 0;
+      lastMessages = messages;
+      if (quietTicks == 8) malloc_trim(0);
       tick();
     });
   }
@@ -182,7 +189,8 @@ struct WebSocketFront::Impl {
   asio::steady_timer ticker;
   asio::steady_timer retry{loop};
   RoomHub hub;
-  unsigned ticks = 0;
+  unsigned quietTicks = 0;
+  std::uint64_t lastMessages = 0;
 };
 
 WebSocketFront::WebSocketFront(RoomSettings settings)
