@@ -364,6 +364,7 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   engine::Routine RemovePausedStatus();
   engine::Routine DisconnectedTimeout();
   engine::Routine RejoinTimeout();
+  engine::Routine ReconnectLater();
   void onPlayerLeftRoom(int actor, bool keepsPlace) override;
   void onDisconnected(const std::string& cause) override;
   void onTransportError(const std::string& text) override;
@@ -389,7 +390,8 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   bool runOwnHandOver(std::string_view name);
   void openRoomConnection();
   void readIdentityLabels();
-  bool winClaimed_ = false;  // this client set the room's "win"
+  bool winClaimed_ = false;      // this client set the room's "win"
+  bool rejoinCounting_ = false;  // RejoinTimeout runs for the interruption under way
   engine::Routine checkPositionRoutine(std::int32_t position);
   engine::Routine resolution(Card played, std::int32_t position);
   engine::Routine FireParticleOnPlayed(Card played, std::int32_t position);

@@ -61,11 +61,10 @@ void GameScript::onJoinedLobby() {
     StartSearch();
     return;
   }
-  // Back in the lobby after a lost connection: take the kept place again.
+  // Back in the lobby after a lost connection: take the kept place again (the rejoin budget
+  // counts since the connection was lost).
   engine::log::info("room name: {}", roomName);
   room->rejoinRoom(roomName);
-  hasRejoined = false;
-  startRoutine(RejoinTimeout());
 }
 
 // --- Search -----------------------------------------------------------------------------

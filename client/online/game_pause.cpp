@@ -114,7 +114,8 @@ void GameScript::onPlayerLeftRoom(int actor, bool keepsPlace) {
 
 engine::Routine GameScript::DisconnectedTimeout() {
   co_await engine::wait(10.0);
-  if (!matchEnded && room && room->activePlayerCount() <= 1) Victory();
+  // A player keeping its place still counts: it may come back within its kept time.
+  if (!matchEnded && room && room->playerCount() <= 1) Victory();
 }
 
 void GameScript::onDisconnected(const std::string& cause) {
@@ -131,11 +132,22 @@ void GameScript::onDisconnected(const std::string& cause) {
   if (matchEnded) return;
   engine::log::info("Try to reconnect to the old room");
   show(DisconnectionPanel, true);
-  if (room && !room->reconnect()) {
-    // Nothing to reconnect with: the rejoin budget runs out as if the service never answered.
+  // The budget counts from the first attempt: a service that cannot be reached at all must
+  // end the match too, not only one that lets the client back into its lobby.
+  if (!rejoinCounting_) {
+    rejoinCounting_ = true;
     hasRejoined = false;
     startRoutine(RejoinTimeout());
+    if (room) room->reconnect();
+  } else {
+    startRoutine(ReconnectLater());
   }
+}
+
+engine::Routine GameScript::ReconnectLater() {
+  co_await engine::wait(1.0);
+  if (room && !room->isConnected() && room->state() != engine::RoomState::connecting && !matchEnded)
+    room->reconnect();
 }
 
 engine::Routine GameScript::RejoinTimeout() {
@@ -143,11 +155,13 @@ engine::Routine GameScript::RejoinTimeout() {
     TIME_REJOIN -= 1;
     if (hasRejoined) {
       TIME_REJOIN = 10;
+      rejoinCounting_ = false;
       co_return;
     }
     if (TIME_REJOIN <= 0) break;
     co_await engine::wait(1.0);
   }
+  rejoinCounting_ = false;
   show(DisconnectionPanel, false);
   if (!matchEnded) Lost();
 }

@@ -17,6 +17,7 @@ struct InProcessPipe final : PeerLink {
   }
 
   engine::RoomLinkEvents events;
+  const InProcessTransport* owner = nullptr;
   PeerId peer = 0;
   bool opened = false, endedByHub = false, closed = false;
   std::string severed;  // set: the connection broke with this error
@@ -50,12 +51,14 @@ class PipeLink final : public engine::RoomLink {
 std::unique_ptr<engine::RoomLink> InProcessTransport::connect(const std::string&,
                                                               engine::RoomLinkEvents events) {
   auto pipe = std::make_shared<InProcessRooms::Pipe>(std::move(events));
+  if (!reachable_) pipe->severed = "network unreachable";
+  pipe->owner = this;
   rooms_.pipes_.push_back(pipe);
   mine_.push_back(pipe);
   return std::make_unique<PipeLink>(std::move(pipe), rooms_.hub_);
 }
 
-void InProcessTransport::poll() { rooms_.poll(); }
+void InProcessTransport::poll() { rooms_.poll(this); }
 
 bool InProcessTransport::busy() const { return rooms_.busy(); }
 
@@ -88,14 +91,24 @@ void InProcessRooms::severAll() {
 
 // Moves every pipe one step: opens new ones, hands the client's messages to the hub, then
 // the hub's to the clients, then reports ends. Events may close pipes or open new ones.
-void InProcessRooms::poll() {
+void InProcessRooms::poll(const InProcessTransport* owner) {
   pipes_.erase(
       std::remove_if(pipes_.begin(), pipes_.end(), [](const auto& w) { return w.expired(); }),
       pipes_.end());
   auto pipes = pipes_;
+  auto mine = [owner](const Pipe& pipe) { return !owner || pipe.owner == owner; };
   for (auto& weak : pipes) {
     auto pipe = weak.lock();
     if (!pipe || pipe->closed) continue;
+    if (!mine(*pipe)) {
+      // Another client's pipe: only what it sent moves on; its events wait for its own poll.
+      while (pipe->opened && !pipe->toHub.empty() && pipe->peer) {
+        std::string text = std::move(pipe->toHub.front());
+        pipe->toHub.pop_front();
+        hub_.receive(pipe->peer, text);
+      }
+      continue;
+    }
     if (!pipe->severed.empty()) {
       pipe->closed = true;
       auto events = std::move(pipe->events);
@@ -117,6 +130,7 @@ void InProcessRooms::poll() {
   hub_.tick();
   for (auto& weak : pipes) {
     auto pipe = weak.lock();
+    if (pipe && !mine(*pipe)) continue;
     while (pipe && !pipe->closed && !pipe->toClient.empty()) {
       Message m = std::move(pipe->toClient.front());
       pipe->toClient.pop_front();

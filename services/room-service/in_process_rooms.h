@@ -29,10 +29,13 @@ class InProcessTransport final : public engine::RoomTransport {
   bool busy() const override;
   // Breaks this client's connection, as a lost network does.
   void sever();
+  // While unreachable, every new connection breaks at once (a network that is down).
+  void setReachable(bool reachable) { reachable_ = reachable; }
 
  private:
   InProcessRooms& rooms_;
   std::vector<std::weak_ptr<struct InProcessPipe>> mine_;
+  bool reachable_ = true;
 };
 
 class InProcessRooms {
@@ -51,7 +54,10 @@ class InProcessRooms {
 
  private:
   friend class InProcessTransport;
-  void poll();
+  // Moves the hub and every pipe's messages to the hub; runs the client-side events of the
+  // pipes of `owner` only (nullptr: of all), so each client hears its notices in its own
+  // App's frame when a test runs several Apps.
+  void poll(const InProcessTransport* owner = nullptr);
   bool busy() const;
   void sever(Pipe& pipe);
 

@@ -111,6 +111,10 @@ class OnlineClient {
   void sever() {
     if (transport_) transport_->sever();
   }
+  // While unreachable, reconnecting fails.
+  void setReachable(bool reachable) {
+    if (transport_) transport_->setReachable(reachable);
+  }
 
   engine::ScriptedTransport* http = nullptr;
   int recovered = 0;
