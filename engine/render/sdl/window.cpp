@@ -9,6 +9,7 @@
 #include "engine/core/log.h"
 #include "engine/render/png_writer.h"
 #include "engine/render/sdl/canvas_renderer.h"
+#include "engine/render/sdl/frame_pacer.h"
 #include "engine/render/sdl/platform_overlay.h"
 #include "engine/render/sdl/sdl_audio.h"
 #include "engine/render/sdl/window_input.h"
@@ -226,17 +227,12 @@ bool Window::drawAndScreenshot(const std::filesystem::path& file) {
 }
 
 int Window::run() {
-  using clock = std::chrono::steady_clock;
-  auto next = clock::now();
+  FramePacer pacer(FramePacer::Clock::now());
   while (!app_->quitRequested()) {
     app_->runFrame();
     const bool slow = app_->paused() && !app_->runInBackground();
     const int fps = slow ? pausedFrameRate : std::clamp(app_->targetFrameRate(), 1, 240);
-    next += std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
-    const auto now = clock::now();
-    // After a long stall (a breakpoint, a slow load) the pace starts again from now.
-    if (now - next > std::chrono::milliseconds(250)) next = now;
-    std::this_thread::sleep_until(next);
+    std::this_thread::sleep_until(pacer.next(FramePacer::Clock::now(), fps));
   }
   return screenshotFailed_ ? 1 : 0;
 }

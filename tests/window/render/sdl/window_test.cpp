@@ -127,8 +127,9 @@ TEST_F(WindowTest, RunsAtTheTargetFrameRate) {
     });
     window.run();
     const double rate = (app.frameCount() - startFrame) / (app.time() - start);
-    // Loose bounds: a busy test machine may miss frames, never run ahead.
-    EXPECT_GT(rate, fps * 0.6);
+    // A busy machine may miss any number of real frames, so only "never ahead" is certain
+    // here; the schedule itself is checked exactly on a simulated clock (frame_pacer_test).
+    EXPECT_GT(rate, 1);
     EXPECT_LT(rate, fps * 1.1);
   }
 }
