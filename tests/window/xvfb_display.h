@@ -46,8 +46,10 @@ class XvfbDisplay {
     }
     fcntl(ends[0], F_SETFD, FD_CLOEXEC);
     std::string fd = std::to_string(ends[1]);
-    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,          "-screen",
-                                     "0",    screen,       "-nolisten", "tcp"};
+    // -noreset: by default the server resets when its last client leaves, and a window
+    // opened during that reset finds no display (a test opening two windows in turn failed so).
+    std::vector<std::string> args = {"Xvfb", "-displayfd", fd,    "-screen", "0",
+                                     screen, "-nolisten",  "tcp", "-noreset"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
