@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "client/app/scene_registry.h"
+#include "client/assets/game_sprites.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
@@ -55,6 +56,7 @@ class OnlineClient {
     app_.provide(std::make_unique<engine::Resources>(kAssets));
     app_.provide(std::make_unique<engine::SceneManager>());
     registerComponents(app_);
+    assets::provideGameSprites(app_);  // for pictures of the screen
     auto service = std::make_unique<GameScript::RoomService>();
     service->transport = [this, &rooms]() -> std::unique_ptr<engine::RoomTransport> {
       auto transport = rooms.transport();
