@@ -125,6 +125,24 @@ void BM_KeyedUpdateEconomy(benchmark::State& state) {
 }
 BENCHMARK(BM_KeyedUpdateEconomy)->Arg(0)->Arg(1)->UseRealTime();
 
+// The checks alone, without the storage around them: a shop save of full 651-entry
+// collections (one card bought) turned into its changes and judged.
+void BM_EconomyCheckAlone(benchmark::State& state) {
+  auto& f = fixture();
+  std::vector<std::int32_t> before(651, 1), after(651, 1), foil(651, 0);
+  after[45] = 2;
+  EconomySettings settings;
+  for (auto _ : state) {
+    SaveFacts facts;
+    facts.cause = SaveCause::shop;
+    facts.before = {1000, 0, 0};
+    facts.after = {900, 0, 0};
+    facts.cards = cardChanges(before, after, foil, foil);
+    benchmark::DoNotOptimize(checkSave(facts, f.server->catalogue(), settings));
+  }
+}
+BENCHMARK(BM_EconomyCheckAlone);
+
 // A keep-alive connection to the front.
 class Connection {
  public:
