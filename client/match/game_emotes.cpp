@@ -1,9 +1,12 @@
 // GameScript: emotes during a match.
+#include <nlohmann/json.hpp>
+
 #include <string>
 
 #include "client/match/game_script.h"
 #include "client/match/match_sounds.h"
 #include "engine/core/app.h"
+#include "engine/net/room_client.h"
 #include "engine/scene/node.h"
 #include "engine/ui/image.h"
 

@@ -75,8 +75,6 @@ bool GameScript::runOwnHandOver(std::string_view name) {
     PauseTimerEnded();
   } else if (name == "RevealBotEnemy") {
     readIdentityLabels();
-  } else if (name == "RandomEnemyEmote") {
-    startRoutine(ShowEnemyEmote(engine::app().random().range(0, 8)));
   } else {
     return false;
   }

@@ -246,8 +246,9 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   // ===== Emotes ==========================================================================
   // The emote row ("EmotePanel", opened by "ButtonEmote") sends one of eight emotes; the
   // player's shows in "EmotePlayer" for 2 s, the opponent's in "EmoteEnemy". After each
-  // there are TIME_EMOTES seconds of silence. Against the bot about half of the player's
-  // emotes get a random reply; the computer of training and campaign never answers.
+  // there are TIME_EMOTES seconds of silence. Online the emote goes to the other player
+  // ("ReceivedEmote"); against the bot about half of the player's emotes get a random reply;
+  // the computer of training and campaign never answers.
   bool canEmote = true;
   bool canCpuEmote = true;
   std::int32_t TIME_EMOTES = 10;

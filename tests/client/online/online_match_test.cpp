@@ -7,6 +7,7 @@
 #include "client/online/rating_utils.h"
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
+#include "engine/ui/image.h"
 #include "online_fixture.h"
 
 namespace quorlin {
@@ -103,4 +104,16 @@ TEST(OnlineMatch, AWholeRankedMatchIsMirroredPlacementByPlacement) {
 }
 
 }  // namespace
+// An emote in a match against a human shows on both screens: the sender's in "EmotePlayer",
+// the receiver's in "EmoteEnemy".
+TEST(OnlineMatch, AnEmoteReachesTheOtherPlayer) {
+  Meeting m;
+  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+  m.a.game()->SendEmote(2);
+  EXPECT_TRUE(m.a.game()->EmotePlayer->activeSelf());
+  ASSERT_TRUE(m.world.runUntil([&] { return m.b.game()->EmoteEnemy->activeSelf(); }, 2));
+  EXPECT_EQ(m.b.game()->EmoteEnemy->getComponent<engine::ui::Image>()->sprite, "emote2");
+  EXPECT_FALSE(m.b.game()->EmotePlayer->activeSelf());
+}
+
 }  // namespace quorlin
