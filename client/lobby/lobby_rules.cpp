@@ -24,17 +24,6 @@ SessionStep countSession(std::int32_t sessions, bool hasStorePage) {
 
 namespace Utils {
 
-std::int32_t GetFirstFreeChestSlot() {
-  for (std::int32_t slot = 0; slot < kChestSlotCount; ++slot)
-    if (profile::read(profile::keys::chestStatus(slot)) == kChestEmpty) return slot;
-  return kChestSlotCount;
-}
-
-std::string GetChestImageFromType(std::int32_t type) {
-  static constexpr std::array<const char*, 3> kImages{"common_chest", "red_chest", "nefrit_chest"};
-  return type >= 0 && type < 3 ? kImages[type] : "Spiked_chest";
-}
-
 std::string ChestCountdownText(std::int32_t minutes, std::int32_t type) {
   std::string text = minutes > 59
                          ? std::to_string(minutes / 60) + "H " + std::to_string(minutes % 60) + "M"

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "client/profile/chest_slots.h"
 #include "protocol/chest_rules.h"
 
 namespace quorlin {
@@ -41,17 +42,6 @@ namespace Utils {
 using ::Utils::ChestUnlockHours;
 using ::Utils::GetChestTypeFromChestNumber;
 
-// Slot states of a chest.
-inline constexpr std::int32_t kChestEmpty = 0;
-inline constexpr std::int32_t kChestLocked = 1;
-inline constexpr std::int32_t kChestUnlocking = 2;
-inline constexpr std::int32_t kChestReady = 3;
-inline constexpr std::int32_t kChestSlotCount = 4;
-
-// Lowest slot 0..3 whose "chest" + n + "_status" holds 0; kChestSlotCount when all are taken.
-std::int32_t GetFirstFreeChestSlot();
-// "common_chest", "red_chest", "nefrit_chest" or "Spiked_chest" (any other kind).
-std::string GetChestImageFromType(std::int32_t type);
 // The countdown label for `minutes` left: "2H 5M", "59M"; kind 0 adds " or VIDEO".
 std::string ChestCountdownText(std::int32_t minutes, std::int32_t type);
 // Gems to open at once: one for every full six minutes left, never below 0.

@@ -7,6 +7,7 @@
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
 #include "client/online/rating_utils.h"
+#include "client/profile/chest_slots.h"
 #include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
@@ -26,8 +27,6 @@
 namespace quorlin {
 
 namespace {
-
-constexpr std::int32_t kChestSlots = 4;
 
 engine::Node* part(engine::Node* panel, std::string_view path) {
   return panel ? panel->find(path) : nullptr;
@@ -55,26 +54,6 @@ void countUp(engine::Node* panel, std::string_view path, std::int32_t from, std:
     counter->StartRun(from, to, 1, after);
   } else {
     setText(panel, path, std::to_string(to));
-  }
-}
-
-// The lowest chest slot 0..3 that holds no chest; 4 when all are taken.
-std::int32_t firstFreeChestSlot() {
-  for (std::int32_t s = 0; s < kChestSlots; ++s)
-    if (profile::read(profile::keys::chestStatus(s)) == 0) return s;
-  return kChestSlots;
-}
-
-std::string chestPicture(std::int32_t type) {
-  switch (type) {
-    case 0:
-      return "common_chest";
-    case 1:
-      return "red_chest";
-    case 2:
-      return "nefrit_chest";
-    default:
-      return "Spiked_chest";
   }
 }
 
@@ -194,13 +173,13 @@ engine::Routine GameScript::ShowGameOverScreen() {
     } else if (gameMode == kModeRanked) {
       countUp(panel, "CenterPanel/Gold/GoldText", 0, goldGained, 2);
       engine::Node* back = part(panel, "CenterPanel/ButtonBackToLobby");
-      if (firstFreeChestSlot() >= kChestSlots) {
+      if (Utils::GetFirstFreeChestSlot() >= Utils::kChestSlotCount) {
         show(panel, "CenterPanel/PanelNoChest", true);
       } else {
         setInteractable(back, false);
         if (engine::Node* chest = part(panel, "CenterPanel/PanelChest/Chest"))
           if (auto* image = chest->getComponent<engine::ui::Image>())
-            image->sprite = chestPicture(
+            image->sprite = Utils::GetChestImageFromType(
                 ::Utils::GetChestTypeFromChestNumber(profile::read(profile::keys::chest_count)));
         startRoutine(GetNewChestCall());
         co_await engine::wait(4.0);
@@ -215,7 +194,7 @@ engine::Routine GameScript::ShowGameOverScreen() {
 }
 
 engine::Routine GameScript::GetNewChestCall() {
-  const std::int32_t slot = firstFreeChestSlot();
+  const std::int32_t slot = Utils::GetFirstFreeChestSlot();
   if (slot > 3) co_return;
   const std::int32_t type =
       ::Utils::GetChestTypeFromChestNumber(profile::read(profile::keys::chest_count));

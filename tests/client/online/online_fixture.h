@@ -126,6 +126,15 @@ class OnlineClient {
   roomservice::InProcessTransport* transport_ = nullptr;
 };
 
+// Key and report answers of the game server for a winner's report and its chest.
+inline void answerReports(OnlineClient& c) {
+  c.http->onPrefix("http://game.test/quorlin_php/crypt_key", "4711");
+  c.http->onPrefix("http://game.test/quorlin_php/updateElo.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/updateEloArena.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/get_chest.php", "OK");
+  c.http->onPrefix("http://game.test/quorlin_php/updateGeneric.php", "OK");
+}
+
 // The room service and its clock (an App of its own, stepped with the clients).
 struct OnlineWorld {
   engine::App net{engine::AppOptions{.seed = 1}};

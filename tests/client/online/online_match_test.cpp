@@ -13,18 +13,10 @@
 namespace quorlin {
 namespace {
 
+using testing::answerReports;
 using testing::OnlineClient;
 using testing::OnlineWorld;
 using testing::Player;
-
-// Key and report answers of the game server for a winner's report and its chest.
-void answerReports(OnlineClient& c) {
-  c.http->onPrefix("http://game.test/quorlin_php/crypt_key", "4711");
-  c.http->onPrefix("http://game.test/quorlin_php/updateElo.php", "OK");
-  c.http->onPrefix("http://game.test/quorlin_php/updateEloArena.php", "OK");
-  c.http->onPrefix("http://game.test/quorlin_php/get_chest.php", "OK");
-  c.http->onPrefix("http://game.test/quorlin_php/updateGeneric.php", "OK");
-}
 
 bool sentTextStarting(OnlineClient& c, std::string_view prefix) {
   for (const std::string& t : c.http->texts())

@@ -7,15 +7,10 @@
 namespace quorlin {
 namespace {
 
+using testing::answerReports;
 using testing::OnlineClient;
 using testing::OnlineWorld;
 using testing::Player;
-
-void answerReports(OnlineClient& c) {
-  c.http->onPrefix("http://game.test/quorlin_php/crypt_key", "4711");
-  c.http->onPrefix("http://game.test/quorlin_php/updateElo.php", "OK");
-  c.http->onPrefix("http://game.test/quorlin_php/get_chest.php", "OK");
-}
 
 // Two players in a started ranked match (nobody plays unless told to).
 struct Started {
