@@ -5,6 +5,7 @@
 
 #include "client/server/request_texts.h"
 #include "engine/net/scripted_transport.h"
+#include "engine/render/sdl/offscreen_renderer.h"
 #include "tests/client/lobby/lobby_fixture.h"
 
 namespace quorlin::testing {
@@ -481,6 +482,44 @@ TEST_F(ScriptedLobby, SettingsSwitchesWriteAndApply) {
   find("PanelSettings")->setActive(true);
   EXPECT_EQ(slider("MusicSlider")->value(), 0);
   EXPECT_EQ(engine::prefs().getInt("OpenedSettings"), 1);
+}
+
+// Each switch shows its state plainly: the white knob at the "on" end or the "off" end with
+// the track showing at the other, and the word beside it; the panel is drawn as a player sees it.
+TEST_F(ScriptedLobby, SettingsSwitchesShowOnAndOff) {
+  answerProfile(record(kDevice));
+  engine::prefs().setInt("SFX", 0);
+  engine::prefs().setInt("FrameRate", 0);
+  open();
+  find("PanelSettings")->setActive(true);
+  seconds(1);  // the panel's entry animation settles
+  engine::OffscreenRenderer out(540, 960);
+  out.render(&app.get<engine::SceneManager>());
+  ASSERT_TRUE(out.savePng(std::string(QUORLIN_BINARY_DIR) + "/lobby_settings.png"));
+  auto white = [](std::uint32_t p) {
+    return (p >> 24) > 230 && ((p >> 16) & 255) > 230 && ((p >> 8) & 255) > 230;
+  };
+  struct Case {
+    const char* name;
+    bool on;
+  } cases[] = {
+      {"MusicSlider", true}, {"SFXSlider", false}, {"VibrateSlider", true}, {"FrameSlider", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    engine::Node& toggle = *find(c.name);
+    engine::Node* knob = toggle.find("Knob");
+    ASSERT_NE(knob, nullptr);
+    const float end = toggle.size().x / 2 - knob->size().x / 2;
+    const engine::Vec2 centre = toggle.worldPosition();
+    EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{end, 0})), c.on);
+    EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{-end, 0})), !c.on);
+    EXPECT_EQ(toggle.find("State")->getComponent<engine::ui::Text>()->text, c.on ? "ON" : "OFF");
+  }
+  // A tap flips a switch and its word.
+  engine::Node& music = *find("MusicSlider");
+  music.getComponent<engine::ui::Slider>()->onPointerDown({});
+  EXPECT_EQ(engine::prefs().getInt("Music"), 0);
+  EXPECT_EQ(music.find("State")->getComponent<engine::ui::Text>()->text, "OFF");
 }
 
 }  // namespace
