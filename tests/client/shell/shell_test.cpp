@@ -24,6 +24,7 @@
 #include "engine/ui/button.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
+#include "engine/ui/scroll_view.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 
@@ -351,6 +352,48 @@ TEST_F(Pages, SavedDecksSwitchAtOnce) {
   pages->ChangeScene("CampaignScene");
   EXPECT_TRUE(shown("CampaignScene"));
   EXPECT_FALSE(pages->panelConfirm->activeSelf());
+}
+
+// The shop page's scroll view waits half a second, then glides to the end of its content.
+TEST_F(Pages, ScrollBottomGlidesTheShopToItsEnd) {
+  pages->ChangeScene("ShopScene");
+  engine::Node& shelf = pages->ShopScene->createChild("Shelf");
+  shelf.rect().size = {400, 300};
+  auto& scroll = shelf.addComponent<engine::ui::ScrollView>();
+  shelf.createChild("Content").rect().size = {400, 2000};
+  ASSERT_EQ(scroll.normalizedPosition().y, 1);  // at the top
+  pages->startRoutine(pages->ScrollBottom());
+  app.advance(0.4);
+  frames(2);
+  EXPECT_EQ(scroll.velocity.y, 0) << "nothing moves before half a second";
+  EXPECT_EQ(scroll.normalizedPosition().y, 1);
+  app.advance(0.2);
+  frames(2);
+  EXPECT_GT(scroll.velocity.y, 0);
+  app.advance(3);
+  frames(2);
+  EXPECT_EQ(scroll.normalizedPosition().y, 0) << "the end of the shelf shows";
+}
+
+TEST_F(Pages, ScrollBottomWithoutAScrollViewDoesNothing) {
+  pages->ChangeScene("ShopScene");
+  pages->startRoutine(pages->ScrollBottom());
+  app.advance(1);
+  frames(2);
+  EXPECT_TRUE(shown("ShopScene"));
+}
+
+TEST_F(Pages, ShowTextPlaysTheLabelsAnimation) {
+  pages->ChangeScene("ShopScene");  // which plays the label's bounce: stopped below
+  engine::Node& label = *pages->ShopScene->find("GameObject");
+  auto* animation = label.getComponent<engine::ui::Animation>();
+  animation->stop();
+  SceneManagersCustom::ShowText(label);
+  EXPECT_TRUE(animation->isPlaying(animation->defaultClip()));
+  // A label without an animation shows as it is.
+  engine::Node& plain = pages->ShopScene->createChild("Plain");
+  SceneManagersCustom::ShowText(plain);
+  EXPECT_TRUE(plain.activeSelf());
 }
 
 // --- Notices -------------------------------------------------------------------------------
