@@ -3,6 +3,7 @@
 // counter, the checks before a ranked match, the pages it returns to, and the grants.
 #include "client/lobby/lobby_script.h"
 
+#include "client/assets/game_sprites.h"
 #include "client/server/request_texts.h"
 #include "engine/net/scripted_transport.h"
 #include "engine/render/sdl/offscreen_renderer.h"
@@ -490,12 +491,10 @@ TEST_F(ScriptedLobby, SettingsSwitchesShowOnAndOff) {
   answerProfile(record(kDevice));
   engine::prefs().setInt("SFX", 0);
   engine::prefs().setInt("FrameRate", 0);
+  assets::provideGameSprites(app);  // the pictures draw the game's own sprites
   open();
   find("PanelSettings")->setActive(true);
   seconds(1);  // the panel's entry animation settles
-  engine::OffscreenRenderer out(540, 960);
-  out.render(&app.get<engine::SceneManager>());
-  ASSERT_TRUE(out.savePng(std::string(QUORLIN_BINARY_DIR) + "/lobby_settings.png"));
   auto white = [](std::uint32_t p) {
     return (p >> 24) > 230 && ((p >> 16) & 255) > 230 && ((p >> 8) & 255) > 230;
   };
@@ -504,16 +503,23 @@ TEST_F(ScriptedLobby, SettingsSwitchesShowOnAndOff) {
     bool on;
   } cases[] = {
       {"MusicSlider", true}, {"SFXSlider", false}, {"VibrateSlider", true}, {"FrameSlider", false}};
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    engine::Node& toggle = *find(c.name);
-    engine::Node* knob = toggle.find("Knob");
-    ASSERT_NE(knob, nullptr);
-    const float end = toggle.size().x / 2 - knob->size().x / 2;
-    const engine::Vec2 centre = toggle.worldPosition();
-    EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{end, 0})), c.on);
-    EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{-end, 0})), !c.on);
-    EXPECT_EQ(toggle.find("State")->getComponent<engine::ui::Text>()->text, c.on ? "ON" : "OFF");
+  // A phone held upright and a wide window.
+  for (auto [width, height] : {std::pair{540, 960}, std::pair{1000, 600}}) {
+    engine::OffscreenRenderer out(width, height);
+    out.render(&app.get<engine::SceneManager>());
+    const std::string size = std::to_string(width) + "x" + std::to_string(height);
+    ASSERT_TRUE(out.savePng(std::string(QUORLIN_BINARY_DIR) + "/lobby_settings_" + size + ".png"));
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + size);
+      engine::Node& toggle = *find(c.name);
+      engine::Node* knob = toggle.find("Knob");
+      ASSERT_NE(knob, nullptr);
+      const float end = toggle.size().x / 2 - knob->size().x / 2;
+      const engine::Vec2 centre = toggle.worldPosition();
+      EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{end, 0})), c.on);
+      EXPECT_EQ(white(out.canvasPixel(centre + engine::Vec2{-end, 0})), !c.on);
+      EXPECT_EQ(toggle.find("State")->getComponent<engine::ui::Text>()->text, c.on ? "ON" : "OFF");
+    }
   }
   // A tap flips a switch and its word.
   engine::Node& music = *find("MusicSlider");
