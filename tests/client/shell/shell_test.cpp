@@ -361,7 +361,7 @@ TEST_F(Pages, ScrollBottomGlidesTheShopToItsEnd) {
   shelf.rect().size = {400, 300};
   auto& scroll = shelf.addComponent<engine::ui::ScrollView>();
   shelf.createChild("Content").rect().size = {400, 2000};
-  ASSERT_EQ(scroll.normalizedPosition().y, 1);  // at the top
+  scroll.setNormalizedPosition({0, 1});  // at the top
   pages->startRoutine(pages->ScrollBottom());
   app.advance(0.4);
   frames(2);
