@@ -3,21 +3,15 @@
 // server's minutes, early opening for gems, and cards that reach the server's collection.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "client/catalogue/collection_strings.h"
 #include "client/lobby/chest_script.h"
 #include "client/lobby/lobby_rules.h"
 #include "engine/net/scripted_transport.h"
 #include "services/game-server/admin.h"
-#include "services/game-server/in_process.h"
-#include "services/game-server/server_setup.h"
 #include "tests/client/lobby/lobby_fixture.h"
 
 namespace quorlin::testing {
 namespace {
-
-namespace fs = std::filesystem;
 
 // The server's clock, moved by the tests.
 std::int64_t& serverNow() {
@@ -25,42 +19,14 @@ std::int64_t& serverNow() {
   return now;
 }
 
-// The server, built before the lobby's App so that the App's transport can reach it.
-struct InProcessServer {
-  InProcessServer() {
-    dir = fs::temp_directory_path() / ("quorlin-chests-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    gameserver::ServerConfig config;
-    config.secret = kSecret;
-    config.publicBase = "http://game.test";
-    config.dataDir = dir.string();
-    config.contentDir = std::string(QUORLIN_SOURCE_DIR) + "/config/content";
-    config.cardList = std::string(QUORLIN_SOURCE_DIR) + "/assets/CardList.xml";
-    config.limits.enabled = false;
-    std::string error;
-    server = gameserver::makeServer(config, &error, [] { return serverNow(); });
-    if (!server) throw std::runtime_error(error);
-    server->upkeep();
-  }
-  ~InProcessServer() {
-    server.reset();
-    fs::remove_all(dir);
-  }
-  std::unique_ptr<engine::HttpTransport> transport() {
-    return std::make_unique<engine::InProcessTransport>([this](const engine::HttpRequest& r) {
-      bool post = r.method == engine::HttpRequest::Method::post;
-      ++requests;
-      return gameserver::handleUrl(*server, post ? "POST" : "GET", r.url, r.form).body;
-    });
-  }
-  fs::path dir;
-  std::unique_ptr<gameserver::GameServer> server;
-  int requests = 0;
-};
-
+// The server (its request limits off), built before the lobby's App so that the App's
+// transport can reach it.
 class ChestsMeetServer : public InProcessServer, public LobbyFixture {
  protected:
-  ChestsMeetServer() : LobbyFixture(transport()) {
+  ChestsMeetServer()
+      : InProcessServer(
+            "chests", [] { return serverNow(); }, false),
+        LobbyFixture(transport()) {
     bool ok = false;
     const std::string made = gameserver::createPlayer(*server, "Chesty", ok);
     EXPECT_TRUE(ok) << made;

@@ -30,14 +30,15 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/client/in_process_server.h"
+#include "tests/client/screen_fixture.h"
 
 namespace quorlin::testing {
 
-inline const std::string kAssets = std::string(QUORLIN_SOURCE_DIR) + "/assets";
-inline constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
+inline constexpr const char* kSecret = kServerSecret;
 inline constexpr std::int64_t kWallClock = 1'800'000'000;
 
-class LobbyFixture : public ::testing::Test {
+class LobbyFixture : public ScreenFixture {
  protected:
   explicit LobbyFixture(std::unique_ptr<engine::HttpTransport> transport,
                         std::string base = "http://game.test/quorlin_php/") {
@@ -74,35 +75,7 @@ class LobbyFixture : public ::testing::Test {
     engine::scenes().loadNow("Lobby");
     frames(5);
   }
-  void frames(int n = 10) {
-    for (int i = 0; i < n; ++i) app.runFrame();
-  }
-  void seconds(double s) {
-    app.advance(s);
-    frames(2);
-  }
   LobbyScript& lobby() { return *LobbyScript::instance(); }
-  engine::Node* find(std::string_view path) { return engine::scenes().find(path); }
-  bool shown(std::string_view path) {
-    engine::Node* n = find(path);
-    return n && n->activeInHierarchy();
-  }
-  std::string textOf(std::string_view path) {
-    engine::Node* n = find(path);
-    auto* t = n ? n->getComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
-  }
-  std::pair<std::string, std::string> alert() {
-    if (!find("PanelAlert")) return {};
-    return {textOf("PanelAlert/Panel/Title"), textOf("PanelAlert/Panel/Text")};
-  }
-  engine::ui::Button* button(std::string_view path) {
-    engine::Node* n = find(path);
-    return n ? n->getComponent<engine::ui::Button>() : nullptr;
-  }
-  bool interactable(std::string_view path) { return button(path)->interactable; }
-  void click(std::string_view path) { button(path)->click(); }
-  std::string scene() { return engine::scenes().activeName(); }
   const engine::LocalNotification* notification(int id) {
     for (const auto& n : app.get<engine::LocalNotifications>().scheduled())
       if (n.id == id) return &n;
@@ -110,7 +83,6 @@ class LobbyFixture : public ::testing::Test {
   }
 
   std::int64_t wallClock = kWallClock;
-  engine::App app{engine::AppOptions{.seed = 3, .assetsDir = kAssets}};
 };
 
 // A 45-field profile record bound to `device`, with `changes` over the defaults.

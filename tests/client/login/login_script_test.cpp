@@ -23,11 +23,12 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/client/screen_fixture.h"
 
 namespace quorlin {
 namespace {
 
-const std::string kAssets = std::string(QUORLIN_SOURCE_DIR) + "/assets";
+using testing::kAssets;
 const std::string B = "http://game.test/quorlin_php/";
 constexpr const char* kDevice = "abcdefghij12345";
 
@@ -47,7 +48,7 @@ std::string record(const std::string& device, std::map<int, std::string> changes
   return engine::text::join(f, "/");
 }
 
-class LoginScreen : public ::testing::Test {
+class LoginScreen : public testing::ScreenFixture {
  protected:
   LoginScreen() {
     app.provide(std::make_unique<engine::PreferenceStore>())
@@ -75,44 +76,13 @@ class LoginScreen : public ::testing::Test {
     engine::scenes().loadNow("Login");
     frames(5);
   }
-  void frames(int n = 10) {
-    for (int i = 0; i < n; ++i) app.runFrame();
-  }
-  // Lets `s` seconds pass, then two frames so that a screen reloaded at the end of the last
-  // one has started.
-  void seconds(double s) {
-    app.advance(s);
-    frames(2);
-  }
-
   LoginScript& login() { return *LoginScript::instance(); }
-  engine::Node* find(std::string_view path) { return engine::scenes().find(path); }
-  bool shown(std::string_view path) {
-    engine::Node* n = find(path);
-    return n && n->activeInHierarchy();
-  }
-  std::string textOf(std::string_view path) {
-    engine::Node* n = find(path);
-    auto* t = n ? n->getComponent<engine::ui::Text>() : nullptr;
-    return t ? t->text : "<none>";
-  }
-  // Title and text of the alert on screen ("" when none).
-  std::pair<std::string, std::string> alert() {
-    if (!find("PanelAlert")) return {};
-    return {textOf("PanelAlert/Panel/Title"), textOf("PanelAlert/Panel/Text")};
-  }
   void type(std::string_view field, std::string_view text) {
     find(field)->getComponent<engine::ui::InputField>()->setText(text);
   }
   std::string typed(std::string_view field) {
     return find(field)->getComponent<engine::ui::InputField>()->text();
   }
-  bool interactable(std::string_view path) {
-    engine::Node* n = find(path);
-    if (auto* b = n->getComponent<engine::ui::Button>()) return b->interactable;
-    return n->getComponent<engine::ui::InputField>()->interactable;
-  }
-  void click(std::string_view button) { find(button)->getComponent<engine::ui::Button>()->click(); }
   // How many requests began with `prefix`.
   int sent(const std::string& prefix) {
     int n = 0;
@@ -126,7 +96,6 @@ class LoginScreen : public ::testing::Test {
     engine::prefs().setStringProtected("Id_Dev", device);
   }
 
-  engine::App app{engine::AppOptions{.seed = 3, .assetsDir = kAssets}};
   engine::ScriptedTransport* net = nullptr;
   bool lobbyOpened = false;
 };

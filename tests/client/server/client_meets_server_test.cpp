@@ -2,51 +2,26 @@
 // client hands each request to the server's handler as the wire would deliver it.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-#include <fstream>
-
 #include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
 #include "client/server/server_settings.h"
 #include "engine/net/scripted_transport.h"
 #include "engine/services/preference_store.h"
-#include "services/game-server/in_process.h"
-#include "services/game-server/server_setup.h"
+#include "tests/client/in_process_server.h"
 
 namespace quorlin::server {
 namespace {
 
-namespace fs = std::filesystem;
-constexpr const char* kSecret = "Q7rL2mXv9KpT4wZs8NbC";
+constexpr const char* kSecret = testing::kServerSecret;
 
-class ClientMeetsServer : public ::testing::Test {
+class ClientMeetsServer : public ::testing::Test, public testing::InProcessServer {
  protected:
-  ClientMeetsServer() {
-    dir = fs::temp_directory_path() / ("quorlin-meet-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    gameserver::ServerConfig config;
-    config.secret = kSecret;
-    config.publicBase = "http://game.test";
-    config.dataDir = dir.string();
-    config.contentDir = std::string(QUORLIN_SOURCE_DIR) + "/config/content";
-    config.cardList = std::string(QUORLIN_SOURCE_DIR) + "/assets/CardList.xml";
-    std::string error;
-    server = gameserver::makeServer(config, &error);
-    if (!server) throw std::runtime_error(error);
-    server->upkeep();
+  ClientMeetsServer() : InProcessServer("meet") {
     app.provide(std::make_unique<engine::PreferenceStore>());
     app.provide(std::make_unique<ServerSettings>("http://game.test/quorlin_php/", kSecret))
         .setRecovery([this] { ++recoveries; });
-    app.provide(std::make_unique<engine::HttpClient>(
-        std::make_unique<engine::InProcessTransport>([this](const engine::HttpRequest& r) {
-          bool post = r.method == engine::HttpRequest::Method::post;
-          return gameserver::handleUrl(*server, post ? "POST" : "GET", r.url, r.form).body;
-        })));
-  }
-  ~ClientMeetsServer() override {
-    server.reset();
-    fs::remove_all(dir);
+    app.provide(std::make_unique<engine::HttpClient>(transport()));
   }
   void run(engine::Routine routine) {
     app.routines().start(std::move(routine), this);
@@ -64,8 +39,6 @@ class ClientMeetsServer : public ::testing::Test {
     co_await sendKeyed(std::move(request), result);
     answer = result.answer;
   }
-  fs::path dir;
-  std::unique_ptr<gameserver::GameServer> server;
   engine::App app{engine::AppOptions{}};
   int recoveries = 0;
 };
