@@ -182,7 +182,8 @@ void LobbyScript::wireButtons() {
       {"FrameSlider", &LobbyScript::GraphicSwitchChange}};
   for (auto [name, change] : kSwitches)
     if (auto* slider = needComponent<engine::ui::Slider>(root, name, kScreen))
-      slider->onValueChanged.add([this, change](float v) { (this->*change)(v); });
+      // Captured by copy: clang before 16 cannot capture a structured binding.
+      slider->onValueChanged.add([this, handler = change](float v) { (this->*handler)(v); });
   if (panelTutorial) {
     if (auto* next = needComponent<engine::ui::Button>(*panelTutorial, "Next", kScreen))
       next->onClick.add([this] { showTutorialPage(tutorialPage_ + 1); });

@@ -57,7 +57,8 @@ void SceneManagersCustom::wirePageButtons() {
   for (auto [name, page] : kPages) {
     engine::Node* n = bar->find(name);
     auto* button = n ? n->getComponent<engine::ui::Button>() : nullptr;
-    if (button && page) button->onClick.add([this, page] { ChangeScene(*page); });
+    // Captured by copy: clang before 16 cannot capture a structured binding.
+    if (button && page) button->onClick.add([this, target = page] { ChangeScene(*target); });
   }
 }
 
