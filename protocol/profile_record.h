@@ -60,7 +60,7 @@ enum class Field : std::int8_t {
   Dust,
 };
 
-struct FieldSpec {
+struct FieldEntry {
   Field field;
   bool number;           // a decimal integer; else text as stored
   std::string_view key;  // the client's profile key it is stored under; "" for none
@@ -68,7 +68,7 @@ struct FieldSpec {
 
 inline constexpr int kFieldCount = 45;
 
-inline constexpr std::array<FieldSpec, kFieldCount> kFields = {{
+inline constexpr std::array<FieldEntry, kFieldCount> kFields = {{
     {Field::DeviceId, false, ""},
     {Field::Name, false, "Name"},
     {Field::Elo, true, "Elo"},

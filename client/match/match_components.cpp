@@ -32,15 +32,15 @@ void registerMatchComponents(engine::ComponentRegistry& registry) {
   // The result screen of online matches counts its rating and gold up.
   registry.add<RunningTextScript>("RunningTextScript");
   registry.add("ParticleEffect", ParticleEffect::fromLayout);
-  registry.add("TimerScript", [](const engine::ComponentSpec& spec) {
+  registry.add("TimerScript", [](const engine::ComponentEntry& entry) {
     auto timer = std::make_unique<TimerScript>();
-    timer->timerID = spec.fields.value("timerID", 0);
+    timer->timerID = entry.fields.value("timerID", 0);
     return timer;
   });
-  registry.add("HandScript", [](const engine::ComponentSpec& spec) {
+  registry.add("HandScript", [](const engine::ComponentEntry& entry) {
     auto hand = std::make_unique<HandScript>();
-    hand->isPlayer = spec.fields.value("isPlayer", true);
-    hand->spacing = spec.fields.value("spacing", hand->spacing);
+    hand->isPlayer = entry.fields.value("isPlayer", true);
+    hand->spacing = entry.fields.value("spacing", hand->spacing);
     return hand;
   });
 }

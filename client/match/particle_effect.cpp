@@ -7,10 +7,10 @@
 
 namespace quorlin {
 
-std::unique_ptr<engine::Component> ParticleEffect::fromLayout(const engine::ComponentSpec& spec) {
+std::unique_ptr<engine::Component> ParticleEffect::fromLayout(const engine::ComponentEntry& entry) {
   auto effect = std::make_unique<ParticleEffect>();
-  effect->duration = spec.fields.value("duration", 1.0);
-  effect->grow = spec.fields.value("grow", 1.6f);
+  effect->duration = entry.fields.value("duration", 1.0);
+  effect->grow = entry.fields.value("grow", 1.6f);
   return effect;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/ui/tweener.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace quorlin {
@@ -16,7 +16,7 @@ namespace quorlin {
 class ParticleEffect : public engine::Behaviour {
  public:
   std::string typeName() const override { return "ParticleEffect"; }
-  static std::unique_ptr<engine::Component> fromLayout(const engine::ComponentSpec& spec);
+  static std::unique_ptr<engine::Component> fromLayout(const engine::ComponentEntry& entry);
 
   double duration = 1;
   float grow = 1.6f;

@@ -12,9 +12,9 @@ NumberedIntKey achievement(int n) {
 
 }  // namespace keys
 
-const KeySpec* findKey(std::string_view name) {
-  for (const KeySpec& spec : kProfileKeys)
-    if (spec.name == name) return &spec;
+const KeyEntry* findKey(std::string_view name) {
+  for (const KeyEntry& entry : kProfileKeys)
+    if (entry.name == name) return &entry;
   // "ac_" followed by a decimal number is an achievement key.
   if (engine::text::startsWith(name, keys::achievementPrefix)) {
     std::string_view number = name.substr(keys::achievementPrefix.size());

@@ -45,7 +45,7 @@ struct NumberedIntKey {
 };
 
 // One row of the key table.
-struct KeySpec {
+struct KeyEntry {
   std::string_view name;
   KeyType type;
   std::int32_t intDefault;
@@ -57,7 +57,7 @@ struct KeySpec {
   // Written for the record and never read back by the client.
   bool keptForRecord;
 
-  constexpr KeySpec(IntKey key, WriteMode mode, bool kept = false)
+  constexpr KeyEntry(IntKey key, WriteMode mode, bool kept = false)
       : name(key.name),
         type(KeyType::Int),
         intDefault(key.fallback),
@@ -65,7 +65,7 @@ struct KeySpec {
         recordField(protocol::record::fieldOfKey(key.name)),
         writeMode(mode),
         keptForRecord(kept) {}
-  constexpr KeySpec(StringKey key, WriteMode mode, bool kept = false)
+  constexpr KeyEntry(StringKey key, WriteMode mode, bool kept = false)
       : name(key.name),
         type(KeyType::String),
         intDefault(0),
@@ -160,79 +160,79 @@ NumberedIntKey achievement(int n);
 
 // Every key of the profile (the achievement keys stand as one row named "ac_").
 inline constexpr std::array kProfileKeys = {
-    KeySpec(keys::Id, WriteMode::Protected),
-    KeySpec(keys::Id_Dev,
-            WriteMode::Protected),  // compared with record field 0, never taken from it
-    KeySpec(keys::Name, WriteMode::Protected),
-    KeySpec(keys::Elo, WriteMode::Protected),
-    KeySpec(keys::EloArena, WriteMode::Protected),
-    KeySpec(keys::Collection, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::CollectionFoil, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Deck0, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Deck1, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::activeDeck, WriteMode::Plain),
-    KeySpec(keys::Gold, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Gem, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::Dust, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TotalMatch, WriteMode::Protected, true),
-    KeySpec(keys::TotalWins, WriteMode::Protected),
-    KeySpec(keys::WheelWins, WriteMode::Protected),
-    KeySpec(keys::IsWheelAviable, WriteMode::Protected),
-    KeySpec(keys::CardB, WriteMode::Protected),
-    KeySpec(keys::CardRare, WriteMode::Protected),
-    KeySpec(keys::CardEpic, WriteMode::Protected),
-    KeySpec(keys::CardFoil, WriteMode::Protected),
-    KeySpec(keys::Evo, WriteMode::Protected),
-    KeySpec(keys::Dest, WriteMode::Protected),
-    KeySpec(keys::MaxL, WriteMode::Protected),
-    KeySpec(keys::Mail, WriteMode::Protected),
-    KeySpec(keys::GotMail, WriteMode::Protected),
-    KeySpec(keys::StarterPackB, WriteMode::Protected),
-    KeySpec(keys::FbShared, WriteMode::Protected, true),
-    KeySpec(keys::FB_ID, WriteMode::Protected, true),
-    KeySpec(keys::ID_Pingwell, WriteMode::Protected),
-    KeySpec(keys::Mining, WriteMode::Protected),
-    KeySpec(keys::Pick, WriteMode::Protected),
-    KeySpec(keys::Arenas, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::ArenaBestPos, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::LadderPos, WriteMode::Protected, true),
-    KeySpec(keys::chest_count, WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[0], WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[0], WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[0], WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[1], WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[1], WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[1], WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[2], WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[2], WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[2], WriteMode::Protected),
-    KeySpec(keys::chestStatusKeys[3], WriteMode::Protected),
-    KeySpec(keys::chestTimerKeys[3], WriteMode::Protected),
-    KeySpec(keys::chestTypeKeys[3], WriteMode::Protected),
-    KeySpec(IntKey{keys::achievementPrefix}, WriteMode::Protected),
-    KeySpec(keys::Prodemote, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::trainingWon, WriteMode::Protected),
-    KeySpec(keys::TutorialGame, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialExpanion, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialDeck, WriteMode::ProtectedAndPlain),
-    KeySpec(keys::TutorialMine, WriteMode::Plain),
-    KeySpec(keys::Music, WriteMode::Protected),
-    KeySpec(keys::SFX, WriteMode::Protected),
-    KeySpec(keys::Vibration, WriteMode::Protected),
-    KeySpec(keys::FrameRate, WriteMode::Protected),
-    KeySpec(keys::OpenedSettings, WriteMode::Plain),
-    KeySpec(keys::FromLogin, WriteMode::Plain),
-    KeySpec(keys::Sessions, WriteMode::Plain),
+    KeyEntry(keys::Id, WriteMode::Protected),
+    KeyEntry(keys::Id_Dev,
+             WriteMode::Protected),  // compared with record field 0, never taken from it
+    KeyEntry(keys::Name, WriteMode::Protected),
+    KeyEntry(keys::Elo, WriteMode::Protected),
+    KeyEntry(keys::EloArena, WriteMode::Protected),
+    KeyEntry(keys::Collection, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::CollectionFoil, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::Deck0, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::Deck1, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::activeDeck, WriteMode::Plain),
+    KeyEntry(keys::Gold, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::Gem, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::Dust, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::TotalMatch, WriteMode::Protected, true),
+    KeyEntry(keys::TotalWins, WriteMode::Protected),
+    KeyEntry(keys::WheelWins, WriteMode::Protected),
+    KeyEntry(keys::IsWheelAviable, WriteMode::Protected),
+    KeyEntry(keys::CardB, WriteMode::Protected),
+    KeyEntry(keys::CardRare, WriteMode::Protected),
+    KeyEntry(keys::CardEpic, WriteMode::Protected),
+    KeyEntry(keys::CardFoil, WriteMode::Protected),
+    KeyEntry(keys::Evo, WriteMode::Protected),
+    KeyEntry(keys::Dest, WriteMode::Protected),
+    KeyEntry(keys::MaxL, WriteMode::Protected),
+    KeyEntry(keys::Mail, WriteMode::Protected),
+    KeyEntry(keys::GotMail, WriteMode::Protected),
+    KeyEntry(keys::StarterPackB, WriteMode::Protected),
+    KeyEntry(keys::FbShared, WriteMode::Protected, true),
+    KeyEntry(keys::FB_ID, WriteMode::Protected, true),
+    KeyEntry(keys::ID_Pingwell, WriteMode::Protected),
+    KeyEntry(keys::Mining, WriteMode::Protected),
+    KeyEntry(keys::Pick, WriteMode::Protected),
+    KeyEntry(keys::Arenas, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::ArenaBestPos, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::LadderPos, WriteMode::Protected, true),
+    KeyEntry(keys::chest_count, WriteMode::Protected),
+    KeyEntry(keys::chestStatusKeys[0], WriteMode::Protected),
+    KeyEntry(keys::chestTimerKeys[0], WriteMode::Protected),
+    KeyEntry(keys::chestTypeKeys[0], WriteMode::Protected),
+    KeyEntry(keys::chestStatusKeys[1], WriteMode::Protected),
+    KeyEntry(keys::chestTimerKeys[1], WriteMode::Protected),
+    KeyEntry(keys::chestTypeKeys[1], WriteMode::Protected),
+    KeyEntry(keys::chestStatusKeys[2], WriteMode::Protected),
+    KeyEntry(keys::chestTimerKeys[2], WriteMode::Protected),
+    KeyEntry(keys::chestTypeKeys[2], WriteMode::Protected),
+    KeyEntry(keys::chestStatusKeys[3], WriteMode::Protected),
+    KeyEntry(keys::chestTimerKeys[3], WriteMode::Protected),
+    KeyEntry(keys::chestTypeKeys[3], WriteMode::Protected),
+    KeyEntry(IntKey{keys::achievementPrefix}, WriteMode::Protected),
+    KeyEntry(keys::Prodemote, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::trainingWon, WriteMode::Protected),
+    KeyEntry(keys::TutorialGame, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::TutorialExpanion, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::TutorialDeck, WriteMode::ProtectedAndPlain),
+    KeyEntry(keys::TutorialMine, WriteMode::Plain),
+    KeyEntry(keys::Music, WriteMode::Protected),
+    KeyEntry(keys::SFX, WriteMode::Protected),
+    KeyEntry(keys::Vibration, WriteMode::Protected),
+    KeyEntry(keys::FrameRate, WriteMode::Protected),
+    KeyEntry(keys::OpenedSettings, WriteMode::Plain),
+    KeyEntry(keys::FromLogin, WriteMode::Plain),
+    KeyEntry(keys::Sessions, WriteMode::Plain),
 };
 
 // The record's table and the key table agree: each stored field's key is a row here, of the
 // field's type.
 constexpr bool recordKeysAgree() {
   int keyed = 0;
-  for (const KeySpec& spec : kProfileKeys) {
-    if (spec.recordField < 0) continue;
+  for (const KeyEntry& entry : kProfileKeys) {
+    if (entry.recordField < 0) continue;
     ++keyed;
-    if (protocol::record::kFields[spec.recordField].number != (spec.type == KeyType::Int))
+    if (protocol::record::kFields[entry.recordField].number != (entry.type == KeyType::Int))
       return false;
   }
   int fields = 0;
@@ -243,7 +243,7 @@ static_assert(recordKeysAgree(), "every stored record field has its key, of its 
 
 // The row of a key name ("ac_17" finds the "ac_" row); nullptr for a name that is no
 // profile key.
-const KeySpec* findKey(std::string_view name);
+const KeyEntry* findKey(std::string_view name);
 
 // Reads through the current App's preference store, with the key's default.
 inline std::int32_t read(IntKey key) { return engine::prefs().getInt(key.name, key.fallback); }

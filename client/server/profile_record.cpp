@@ -16,8 +16,8 @@ constexpr std::array<std::int32_t, 16> kLoginFields = {1,  2,  3,  23, 4,  24, 5
 const std::vector<std::int32_t>& refreshFields() {
   static const std::vector<std::int32_t> fields = [] {
     std::vector<std::int32_t> all;
-    for (const KeySpec& spec : kProfileKeys)
-      if (spec.recordField >= 0) all.push_back(spec.recordField);
+    for (const KeyEntry& entry : kProfileKeys)
+      if (entry.recordField >= 0) all.push_back(entry.recordField);
     std::sort(all.begin(), all.end());
     return all;
   }();
@@ -44,9 +44,9 @@ std::span<const std::int32_t> recordFields(RecordReader reader) {
   return refreshFields();
 }
 
-const KeySpec* keyOfRecordField(std::int32_t field) {
-  for (const KeySpec& spec : kProfileKeys)
-    if (spec.recordField == field) return &spec;
+const KeyEntry* keyOfRecordField(std::int32_t field) {
+  for (const KeyEntry& entry : kProfileKeys)
+    if (entry.recordField == field) return &entry;
   return nullptr;
 }
 
@@ -63,18 +63,18 @@ std::int32_t firstBadField(const ProfileRecord& record, RecordReader reader) {
 RecordStoreResult storeProfileRecord(const ProfileRecord& record, RecordReader reader) {
   engine::PreferenceStore& store = engine::prefs();
   for (std::int32_t field : recordFields(reader)) {
-    const KeySpec* spec = keyOfRecordField(field);
-    if (spec->type == KeyType::String) {
-      store.setStringProtected(spec->name, record.field(field));
+    const KeyEntry* entry = keyOfRecordField(field);
+    if (entry->type == KeyType::String) {
+      store.setStringProtected(entry->name, record.field(field));
       continue;
     }
     std::optional<std::int32_t> value = record.intField(field);
     if (!value) {
-      engine::log::warn("Profile record field {} ({}) is not a number: \"{}\"", field, spec->name,
+      engine::log::warn("Profile record field {} ({}) is not a number: \"{}\"", field, entry->name,
                         record.field(field));
-      return {false, field, spec->name};
+      return {false, field, entry->name};
     }
-    store.setIntProtected(spec->name, *value);
+    store.setIntProtected(entry->name, *value);
   }
   return {};
 }

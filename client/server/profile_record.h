@@ -58,7 +58,7 @@ enum class RecordReader { Login, Refresh };
 std::span<const std::int32_t> recordFields(RecordReader reader);
 
 // The key stored from record field `field`; nullptr for fields 0 and 7..10.
-const KeySpec* keyOfRecordField(std::int32_t field);
+const KeyEntry* keyOfRecordField(std::int32_t field);
 
 struct RecordStoreResult {
   bool complete = true;        // every field of the reader was stored

@@ -32,11 +32,11 @@ void SecureKeysManager::awake() {
 }
 
 std::unique_ptr<engine::Component> OnClickLoadSomething::fromLayout(
-    const engine::ComponentSpec& spec) {
-  engine::ui::checkKnownFields(spec, {"ResourceTypeToLoad", "ResourceToLoad"});
+    const engine::ComponentEntry& entry) {
+  engine::ui::checkKnownFields(entry, {"ResourceTypeToLoad", "ResourceToLoad"});
   auto loader = std::make_unique<OnClickLoadSomething>();
-  loader->ResourceTypeToLoad = engine::ui::intField(spec, "ResourceTypeToLoad", 0);
-  loader->ResourceToLoad = engine::ui::stringField(spec, "ResourceToLoad", "");
+  loader->ResourceTypeToLoad = engine::ui::intField(entry, "ResourceTypeToLoad", 0);
+  loader->ResourceToLoad = engine::ui::stringField(entry, "ResourceToLoad", "");
   return loader;
 }
 

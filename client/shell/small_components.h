@@ -21,7 +21,7 @@
 
 namespace engine {
 class Node;
-struct ComponentSpec;
+struct ComponentEntry;
 }  // namespace engine
 
 namespace quorlin {
@@ -53,7 +53,7 @@ class SecureKeysManager : public engine::Behaviour {
 
 class OnClickLoadSomething : public engine::Behaviour {
  public:
-  static std::unique_ptr<engine::Component> fromLayout(const engine::ComponentSpec& spec);
+  static std::unique_ptr<engine::Component> fromLayout(const engine::ComponentEntry& entry);
   std::string typeName() const override { return "OnClickLoadSomething"; }
   std::int32_t ResourceTypeToLoad = 0;
   std::string ResourceToLoad;

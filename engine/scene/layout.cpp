@@ -13,7 +13,7 @@ namespace {
 
 constexpr int kMaxDepth = 64;  // prefabs that place themselves would never end
 
-Vec2 readVec2(const nlohmann::json& j, const ComponentSpec& where, std::string_view field) {
+Vec2 readVec2(const nlohmann::json& j, const ComponentEntry& where, std::string_view field) {
   if (!j.is_array() || j.size() != 2 || !j[0].is_number() || !j[1].is_number())
     where.fail(std::string(field) + " must be [x, y]");
   return {j[0].get<float>(), j[1].get<float>()};
@@ -21,11 +21,11 @@ Vec2 readVec2(const nlohmann::json& j, const ComponentSpec& where, std::string_v
 
 }  // namespace
 
-void ComponentSpec::fail(std::string_view message) const {
+void ComponentEntry::fail(std::string_view message) const {
   throw LayoutError(file + ": node \"" + nodePath + "\": " + std::string(message));
 }
 
-Color readColor(const nlohmann::json& j, const ComponentSpec& where) {
+Color readColor(const nlohmann::json& j, const ComponentEntry& where) {
   if (j.is_string()) {
     std::string s = j.get<std::string>();
     if (!s.empty() && s[0] == '#') s.erase(0, 1);
@@ -51,7 +51,7 @@ Color readColor(const nlohmann::json& j, const ComponentSpec& where) {
   where.fail("colour must be [r, g, b(, a)] with 0..255 channels or \"#RRGGBB(AA)\"");
 }
 
-void applyNodeFields(Node& node, const nlohmann::json& j, const ComponentSpec& where) {
+void applyNodeFields(Node& node, const nlohmann::json& j, const ComponentEntry& where) {
   if (auto it = j.find("active"); it != j.end()) {
     if (!it->is_boolean()) where.fail("active must be true or false");
     node.setActive(it->get<bool>());
@@ -124,13 +124,13 @@ std::unique_ptr<Node> LayoutLibrary::build(std::string_view name) const {
 std::unique_ptr<Node> LayoutLibrary::buildNode(const nlohmann::json& j, const std::string& file,
                                                const std::string& parentPath, int depth) const {
   // Until its name is read a node can only be placed by its parent's path.
-  ComponentSpec parent{j, file, parentPath};
+  ComponentEntry parent{j, file, parentPath};
   if (!j.is_object()) parent.fail("a node must be a JSON object");
   auto nameField = j.find("name");
   if (nameField != j.end() && !nameField->is_string()) parent.fail("a node's name must be a text");
   std::string name = nameField != j.end() ? nameField->get<std::string>() : std::string("Node");
   std::string path = parentPath.empty() ? name : parentPath + "/" + name;
-  ComponentSpec where{j, file, path};
+  ComponentEntry where{j, file, path};
   if (depth > kMaxDepth) where.fail("layouts nest too deep (a prefab that contains itself?)");
 
   std::unique_ptr<Node> node;
@@ -149,19 +149,19 @@ std::unique_ptr<Node> LayoutLibrary::buildNode(const nlohmann::json& j, const st
     if (!it->is_array()) where.fail("components must be an array");
     auto& registry = App::current().get<ComponentRegistry>();
     for (const auto& c : *it) {
-      ComponentSpec spec{c, file, path};
+      ComponentEntry entry{c, file, path};
       if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
-        spec.fail("a component needs a \"type\"");
+        entry.fail("a component needs a \"type\"");
       std::string type = c["type"].get<std::string>();
       const auto* factory = registry.find(type);
-      if (!factory) spec.fail("unknown component type \"" + type + "\"");
+      if (!factory) entry.fail("unknown component type \"" + type + "\"");
       std::unique_ptr<Component> component;
       try {
-        component = (*factory)(spec);
+        component = (*factory)(entry);
       } catch (const LayoutError&) {
         throw;
       } catch (const std::exception& e) {
-        spec.fail("component \"" + type + "\": " + e.what());
+        entry.fail("component \"" + type + "\": " + e.what());
       }
       if (auto e = c.find("enabled"); e != c.end() && e->is_boolean())
         component->setEnabled(e->get<bool>());

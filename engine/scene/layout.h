@@ -36,7 +36,7 @@ class LayoutError : public std::runtime_error {
 };
 
 // What a factory gets: the component's JSON object and where it stands, for error messages.
-struct ComponentSpec {
+struct ComponentEntry {
   const nlohmann::json& fields;
   const std::string& file;
   const std::string& nodePath;
@@ -46,12 +46,12 @@ struct ComponentSpec {
 
 class ComponentRegistry : public Service {
  public:
-  using Factory = std::function<std::unique_ptr<Component>(const ComponentSpec&)>;
+  using Factory = std::function<std::unique_ptr<Component>(const ComponentEntry&)>;
   void add(std::string typeName, Factory factory);
   // Registers a type built by its default constructor, ignoring extra fields.
   template <class T>
   void add(std::string typeName) {
-    add(std::move(typeName), [](const ComponentSpec&) { return std::make_unique<T>(); });
+    add(std::move(typeName), [](const ComponentEntry&) { return std::make_unique<T>(); });
   }
   const Factory* find(std::string_view typeName) const;
 
@@ -88,8 +88,8 @@ class LayoutLibrary : public Service {
 Node& instantiate(std::string_view prefab, Node& parent);
 
 // A colour field: [r, g, b(, a)] with 0..255 channels, or "#RRGGBB(AA)".
-Color readColor(const nlohmann::json& j, const ComponentSpec& where);
+Color readColor(const nlohmann::json& j, const ComponentEntry& where);
 // Reads the rect/colour fields of a layout node into a node (also used for prefab overrides).
-void applyNodeFields(Node& node, const nlohmann::json& j, const ComponentSpec& where);
+void applyNodeFields(Node& node, const nlohmann::json& j, const ComponentEntry& where);
 
 }  // namespace engine

@@ -12,32 +12,33 @@
 namespace engine::ui {
 namespace {
 
-AnimationClip readClip(const nlohmann::json& j, const ComponentSpec& spec) {
-  if (!j.is_object()) spec.fail("a clip must be an object with \"tracks\"");
+AnimationClip readClip(const nlohmann::json& j, const ComponentEntry& entry) {
+  if (!j.is_object()) entry.fail("a clip must be an object with \"tracks\"");
   AnimationClip clip;
   for (auto& [key, value] : j.items())
-    if (key != "loop" && key != "tracks") spec.fail("unknown clip field \"" + key + "\"");
+    if (key != "loop" && key != "tracks") entry.fail("unknown clip field \"" + key + "\"");
   if (auto it = j.find("loop"); it != j.end()) {
-    ComponentSpec sub{j, spec.file, spec.nodePath};
+    ComponentEntry sub{j, entry.file, entry.nodePath};
     clip.loop = enumField(sub, "loop", kLoopNames, Loop::none);
   }
   auto tracks = j.find("tracks");
-  if (tracks == j.end() || !tracks->is_array()) spec.fail("a clip needs a \"tracks\" array");
+  if (tracks == j.end() || !tracks->is_array()) entry.fail("a clip needs a \"tracks\" array");
   for (auto& t : *tracks) {
-    if (!t.is_object()) spec.fail("a track must be an object");
+    if (!t.is_object()) entry.fail("a track must be an object");
     for (auto& [key, value] : t.items()) {
       static constexpr std::string_view known[] = {"target",   "property", "from",     "to",   "by",
                                                    "relative", "ease",     "duration", "delay"};
       if (std::find(std::begin(known), std::end(known), key) == std::end(known))
-        spec.fail("unknown track field \"" + key + "\"");
+        entry.fail("unknown track field \"" + key + "\"");
     }
-    ComponentSpec sub{t, spec.file, spec.nodePath};
+    ComponentEntry sub{t, entry.file, entry.nodePath};
     AnimationTrack track;
     track.target = stringField(sub, "target", "");
-    track.track = readTrack(t, spec);
+    track.track = readTrack(t, entry);
     track.duration = numberField(sub, "duration", 1);
     track.delay = numberField(sub, "delay", 0);
-    if (track.duration < 0 || track.delay < 0) spec.fail("duration and delay must not be negative");
+    if (track.duration < 0 || track.delay < 0)
+      entry.fail("duration and delay must not be negative");
     clip.tracks.push_back(std::move(track));
   }
   return clip;
@@ -73,18 +74,18 @@ Animation::Animation(std::map<std::string, AnimationClip, std::less<>> clips,
   }
 }
 
-std::unique_ptr<Component> Animation::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"clip", "clips", "playAutomatically"});
+std::unique_ptr<Component> Animation::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"clip", "clips", "playAutomatically"});
   std::map<std::string, AnimationClip, std::less<>> clips;
-  if (auto it = spec.fields.find("clips"); it != spec.fields.end()) {
-    if (!it->is_object()) spec.fail("clips must be an object of named clips");
-    for (auto& [name, clip] : it->items()) clips.emplace(name, readClip(clip, spec));
+  if (auto it = entry.fields.find("clips"); it != entry.fields.end()) {
+    if (!it->is_object()) entry.fail("clips must be an object of named clips");
+    for (auto& [name, clip] : it->items()) clips.emplace(name, readClip(clip, entry));
   }
-  std::string defaultClip = stringField(spec, "clip", "");
+  std::string defaultClip = stringField(entry, "clip", "");
   if (!defaultClip.empty() && !clips.count(defaultClip))
-    spec.fail("default clip \"" + defaultClip + "\" is not among the clips");
+    entry.fail("default clip \"" + defaultClip + "\" is not among the clips");
   return std::make_unique<Animation>(std::move(clips), std::move(defaultClip),
-                                     boolField(spec, "playAutomatically", true));
+                                     boolField(entry, "playAutomatically", true));
 }
 
 void Animation::captureBases(ClipState& state) {

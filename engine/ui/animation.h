@@ -33,7 +33,7 @@
 #include "engine/ui/tweener.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -55,7 +55,7 @@ class Animation : public Component {
  public:
   Animation(std::map<std::string, AnimationClip, std::less<>> clips, std::string defaultClip,
             bool playAutomatically);
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Animation"; }
   void describe(nlohmann::json& out) const override;
 

@@ -4,10 +4,10 @@
 
 namespace engine::ui {
 
-std::unique_ptr<Component> Button::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"interactable", "disabledColor"});
+std::unique_ptr<Component> Button::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"interactable", "disabledColor"});
   auto button = std::make_unique<Button>();
-  button->readSelectableFields(spec);
+  button->readSelectableFields(entry);
   return button;
 }
 

@@ -12,7 +12,7 @@ class Button : public Selectable, public ClickHandler {
  public:
   Listeners<> onClick;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Button"; }
   // Runs the listeners when the button takes input; returns whether it did.
   bool click();

@@ -7,13 +7,13 @@
 
 namespace engine::ui {
 
-std::unique_ptr<Component> CanvasGroup::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"});
+std::unique_ptr<Component> CanvasGroup::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"alpha", "interactable", "blocksRaycasts", "ignoreParentGroups"});
   auto group = std::make_unique<CanvasGroup>();
-  group->alpha = numberField(spec, "alpha", 1);
-  group->interactable = boolField(spec, "interactable", true);
-  group->blocksRaycasts = boolField(spec, "blocksRaycasts", true);
-  group->ignoreParentGroups = boolField(spec, "ignoreParentGroups", false);
+  group->alpha = numberField(entry, "alpha", 1);
+  group->interactable = boolField(entry, "interactable", true);
+  group->blocksRaycasts = boolField(entry, "blocksRaycasts", true);
+  group->ignoreParentGroups = boolField(entry, "ignoreParentGroups", false);
   return group;
 }
 

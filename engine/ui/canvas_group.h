@@ -8,7 +8,7 @@
 #include "engine/scene/component.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -20,7 +20,7 @@ class CanvasGroup : public Component {
   bool blocksRaycasts = true;
   bool ignoreParentGroups = false;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "CanvasGroup"; }
   void describe(nlohmann::json& out) const override;
 };

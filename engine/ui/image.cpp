@@ -15,16 +15,16 @@ const std::initializer_list<std::pair<std::string_view, FillMethod>> kFillNames 
     {"radial", FillMethod::radial}};
 }
 
-std::unique_ptr<Component> Image::fromLayout(const ComponentSpec& spec) {
+std::unique_ptr<Component> Image::fromLayout(const ComponentEntry& entry) {
   checkKnownFields(
-      spec, {"sprite", "material", "preserveAspect", "fillAmount", "fillMethod", "raycastTarget"});
+      entry, {"sprite", "material", "preserveAspect", "fillAmount", "fillMethod", "raycastTarget"});
   auto image = std::make_unique<Image>();
-  image->sprite = stringField(spec, "sprite", "");
-  image->material = stringField(spec, "material", "");
-  image->preserveAspect = boolField(spec, "preserveAspect", false);
-  image->setFillAmount(numberField(spec, "fillAmount", 1));
-  image->fillMethod = enumField(spec, "fillMethod", kFillNames, FillMethod::horizontal);
-  image->raycastTarget = boolField(spec, "raycastTarget", true);
+  image->sprite = stringField(entry, "sprite", "");
+  image->material = stringField(entry, "material", "");
+  image->preserveAspect = boolField(entry, "preserveAspect", false);
+  image->setFillAmount(numberField(entry, "fillAmount", 1));
+  image->fillMethod = enumField(entry, "fillMethod", kFillNames, FillMethod::horizontal);
+  image->raycastTarget = boolField(entry, "raycastTarget", true);
   return image;
 }
 

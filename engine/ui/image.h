@@ -15,7 +15,7 @@
 #include "engine/scene/math.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -30,7 +30,7 @@ class Image : public Component {
   FillMethod fillMethod = FillMethod::horizontal;
   bool raycastTarget = true;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Image"; }
   void describe(nlohmann::json& out) const override;
 

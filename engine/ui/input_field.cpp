@@ -47,18 +47,18 @@ long utf8Length(std::string_view text) {
   return forEachCodePoint(text, [&](char32_t, std::string_view) { ++n; }) ? n : -1;
 }
 
-std::unique_ptr<Component> InputField::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"text", "characterLimit", "contentType", "textComponent", "placeholder",
-                          "interactable", "disabledColor"});
+std::unique_ptr<Component> InputField::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"text", "characterLimit", "contentType", "textComponent", "placeholder",
+                           "interactable", "disabledColor"});
   auto field = std::make_unique<InputField>();
-  field->readSelectableFields(spec);
-  field->characterLimit = intField(spec, "characterLimit", 0);
-  if (field->characterLimit < 0) spec.fail("characterLimit must not be negative");
-  field->contentType = enumField(spec, "contentType", kContentNames, ContentType::standard);
-  field->textPath_ = stringField(spec, "textComponent", "Text");
-  field->placeholderPath_ = stringField(spec, "placeholder", "Placeholder");
-  std::string text = stringField(spec, "text", "");
-  if (utf8Length(text) < 0) spec.fail("text is not valid UTF-8");
+  field->readSelectableFields(entry);
+  field->characterLimit = intField(entry, "characterLimit", 0);
+  if (field->characterLimit < 0) entry.fail("characterLimit must not be negative");
+  field->contentType = enumField(entry, "contentType", kContentNames, ContentType::standard);
+  field->textPath_ = stringField(entry, "textComponent", "Text");
+  field->placeholderPath_ = stringField(entry, "placeholder", "Placeholder");
+  std::string text = stringField(entry, "text", "");
+  if (utf8Length(text) < 0) entry.fail("text is not valid UTF-8");
   field->text_ = std::move(text);
   return field;
 }

@@ -35,7 +35,7 @@ class InputField : public Selectable, public ClickHandler {
   int characterLimit = 0;
   ContentType contentType = ContentType::standard;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "InputField"; }
   void describe(nlohmann::json& out) const override;
   std::optional<std::string> shownText() const override { return displayText(); }

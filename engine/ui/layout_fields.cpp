@@ -6,65 +6,65 @@
 namespace engine::ui {
 namespace {
 
-const nlohmann::json* field(const ComponentSpec& spec, std::string_view key) {
-  auto it = spec.fields.find(key);
-  return it == spec.fields.end() ? nullptr : &*it;
+const nlohmann::json* field(const ComponentEntry& entry, std::string_view key) {
+  auto it = entry.fields.find(key);
+  return it == entry.fields.end() ? nullptr : &*it;
 }
 
 }  // namespace
 
-void checkKnownFields(const ComponentSpec& spec, std::initializer_list<std::string_view> known) {
-  for (auto& [key, value] : spec.fields.items()) {
+void checkKnownFields(const ComponentEntry& entry, std::initializer_list<std::string_view> known) {
+  for (auto& [key, value] : entry.fields.items()) {
     if (key == "type" || key == "enabled") continue;
     bool found = false;
     for (auto k : known) found = found || k == key;
     if (!found) {
       std::string list;
       for (auto k : known) list += (list.empty() ? "" : ", ") + std::string(k);
-      spec.fail("unknown field \"" + key + "\" (known: " + list + ")");
+      entry.fail("unknown field \"" + key + "\" (known: " + list + ")");
     }
   }
 }
 
-float numberField(const ComponentSpec& spec, std::string_view key, float fallback) {
-  const auto* j = field(spec, key);
+float numberField(const ComponentEntry& entry, std::string_view key, float fallback) {
+  const auto* j = field(entry, key);
   if (!j) return fallback;
-  if (!j->is_number()) spec.fail(std::string(key) + " must be a number");
+  if (!j->is_number()) entry.fail(std::string(key) + " must be a number");
   return j->get<float>();
 }
 
-int intField(const ComponentSpec& spec, std::string_view key, int fallback) {
-  const auto* j = field(spec, key);
+int intField(const ComponentEntry& entry, std::string_view key, int fallback) {
+  const auto* j = field(entry, key);
   if (!j) return fallback;
-  if (!j->is_number_integer()) spec.fail(std::string(key) + " must be a whole number");
+  if (!j->is_number_integer()) entry.fail(std::string(key) + " must be a whole number");
   return j->get<int>();
 }
 
-bool boolField(const ComponentSpec& spec, std::string_view key, bool fallback) {
-  const auto* j = field(spec, key);
+bool boolField(const ComponentEntry& entry, std::string_view key, bool fallback) {
+  const auto* j = field(entry, key);
   if (!j) return fallback;
-  if (!j->is_boolean()) spec.fail(std::string(key) + " must be true or false");
+  if (!j->is_boolean()) entry.fail(std::string(key) + " must be true or false");
   return j->get<bool>();
 }
 
-std::string stringField(const ComponentSpec& spec, std::string_view key, std::string fallback) {
-  const auto* j = field(spec, key);
+std::string stringField(const ComponentEntry& entry, std::string_view key, std::string fallback) {
+  const auto* j = field(entry, key);
   if (!j) return fallback;
-  if (!j->is_string()) spec.fail(std::string(key) + " must be a text");
+  if (!j->is_string()) entry.fail(std::string(key) + " must be a text");
   return j->get<std::string>();
 }
 
-Vec2 vec2Field(const ComponentSpec& spec, std::string_view key, Vec2 fallback) {
-  const auto* j = field(spec, key);
+Vec2 vec2Field(const ComponentEntry& entry, std::string_view key, Vec2 fallback) {
+  const auto* j = field(entry, key);
   if (!j) return fallback;
   if (!j->is_array() || j->size() != 2 || !(*j)[0].is_number() || !(*j)[1].is_number())
-    spec.fail(std::string(key) + " must be [x, y]");
+    entry.fail(std::string(key) + " must be [x, y]");
   return {(*j)[0].get<float>(), (*j)[1].get<float>()};
 }
 
-Color colorField(const ComponentSpec& spec, std::string_view key, Color fallback) {
-  const auto* j = field(spec, key);
-  return j ? readColor(*j, spec) : fallback;
+Color colorField(const ComponentEntry& entry, std::string_view key, Color fallback) {
+  const auto* j = field(entry, key);
+  return j ? readColor(*j, entry) : fallback;
 }
 
 nlohmann::json colorJson(Color c) {

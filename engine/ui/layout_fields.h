@@ -17,22 +17,22 @@
 
 namespace engine::ui {
 
-// Fails when `spec.fields` has a key other than "type", "enabled" and `known`.
-void checkKnownFields(const ComponentSpec& spec, std::initializer_list<std::string_view> known);
+// Fails when `entry.fields` has a key other than "type", "enabled" and `known`.
+void checkKnownFields(const ComponentEntry& entry, std::initializer_list<std::string_view> known);
 
-float numberField(const ComponentSpec& spec, std::string_view key, float fallback);
-int intField(const ComponentSpec& spec, std::string_view key, int fallback);
-bool boolField(const ComponentSpec& spec, std::string_view key, bool fallback);
-std::string stringField(const ComponentSpec& spec, std::string_view key, std::string fallback);
-Vec2 vec2Field(const ComponentSpec& spec, std::string_view key, Vec2 fallback);
-Color colorField(const ComponentSpec& spec, std::string_view key, Color fallback);
+float numberField(const ComponentEntry& entry, std::string_view key, float fallback);
+int intField(const ComponentEntry& entry, std::string_view key, int fallback);
+bool boolField(const ComponentEntry& entry, std::string_view key, bool fallback);
+std::string stringField(const ComponentEntry& entry, std::string_view key, std::string fallback);
+Vec2 vec2Field(const ComponentEntry& entry, std::string_view key, Vec2 fallback);
+Color colorField(const ComponentEntry& entry, std::string_view key, Color fallback);
 
 // A field holding one of the names of `table`.
 template <class E>
-E enumField(const ComponentSpec& spec, std::string_view key,
+E enumField(const ComponentEntry& entry, std::string_view key,
             std::initializer_list<std::pair<std::string_view, E>> table, E fallback) {
-  auto it = spec.fields.find(key);
-  if (it == spec.fields.end()) return fallback;
+  auto it = entry.fields.find(key);
+  if (it == entry.fields.end()) return fallback;
   if (it->is_string()) {
     auto text = it->template get<std::string>();
     for (auto& [name, value] : table)
@@ -41,7 +41,7 @@ E enumField(const ComponentSpec& spec, std::string_view key,
   std::string names;
   for (auto& [name, value] : table)
     names += (names.empty() ? "\"" : ", \"") + std::string(name) + "\"";
-  spec.fail(std::string(key) + " must be one of " + names);
+  entry.fail(std::string(key) + " must be one of " + names);
 }
 
 // The name of an enumeration value in `table` (for describe()).

@@ -33,17 +33,17 @@ void placeCentre(Node& child, Vec2 centre) {
 
 }  // namespace
 
-std::unique_ptr<Component> LayoutGroup::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"direction", "spacing", "padding", "cellSize", "columns", "fitContent"});
+std::unique_ptr<Component> LayoutGroup::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"direction", "spacing", "padding", "cellSize", "columns", "fitContent"});
   auto group = std::make_unique<LayoutGroup>();
-  group->direction = enumField(spec, "direction", kDirections, LayoutDirection::vertical);
-  group->spacing = vec2Field(spec, "spacing", {0, 0});
-  group->padding = numberField(spec, "padding", 0);
-  group->cellSize = vec2Field(spec, "cellSize", {100, 100});
-  group->columns = intField(spec, "columns", 0);
-  group->fitContent = boolField(spec, "fitContent", false);
-  if (group->columns < 0) spec.fail("columns must not be negative");
-  if (group->cellSize.x <= 0 || group->cellSize.y <= 0) spec.fail("cellSize must be positive");
+  group->direction = enumField(entry, "direction", kDirections, LayoutDirection::vertical);
+  group->spacing = vec2Field(entry, "spacing", {0, 0});
+  group->padding = numberField(entry, "padding", 0);
+  group->cellSize = vec2Field(entry, "cellSize", {100, 100});
+  group->columns = intField(entry, "columns", 0);
+  group->fitContent = boolField(entry, "fitContent", false);
+  if (group->columns < 0) entry.fail("columns must not be negative");
+  if (group->cellSize.x <= 0 || group->cellSize.y <= 0) entry.fail("cellSize must be positive");
   return group;
 }
 

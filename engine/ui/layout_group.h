@@ -28,7 +28,7 @@
 #include "engine/scene/math.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -44,7 +44,7 @@ class LayoutGroup : public Component {
   int columns = 0;
   bool fitContent = false;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "LayoutGroup"; }
   void describe(nlohmann::json& out) const override;
 

@@ -11,16 +11,16 @@
 
 namespace engine::ui {
 
-std::unique_ptr<Component> ScrollView::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec,
+std::unique_ptr<Component> ScrollView::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry,
                    {"content", "horizontal", "vertical", "inertia", "decelerationRate", "clip"});
   auto view = std::make_unique<ScrollView>();
-  view->contentPath_ = stringField(spec, "content", "");
-  view->horizontal = boolField(spec, "horizontal", false);
-  view->vertical = boolField(spec, "vertical", true);
-  view->inertia = boolField(spec, "inertia", true);
-  view->decelerationRate = std::clamp(numberField(spec, "decelerationRate", 0.135f), 0.f, 1.f);
-  view->clip = boolField(spec, "clip", true);
+  view->contentPath_ = stringField(entry, "content", "");
+  view->horizontal = boolField(entry, "horizontal", false);
+  view->vertical = boolField(entry, "vertical", true);
+  view->inertia = boolField(entry, "inertia", true);
+  view->decelerationRate = std::clamp(numberField(entry, "decelerationRate", 0.135f), 0.f, 1.f);
+  view->clip = boolField(entry, "clip", true);
   return view;
 }
 

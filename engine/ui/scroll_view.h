@@ -17,7 +17,7 @@
 #include "engine/ui/pointer_handlers.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -31,7 +31,7 @@ class ScrollView : public Component, public DragHandler {
   bool clip = true;
   Vec2 velocity;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "ScrollView"; }
   void describe(nlohmann::json& out) const override;
 

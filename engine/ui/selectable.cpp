@@ -16,9 +16,9 @@ Color Selectable::tint() const { return isInteractable() ? Color{} : disabledCol
 
 void Selectable::describe(nlohmann::json& out) const { out["interactable"] = isInteractable(); }
 
-void Selectable::readSelectableFields(const ComponentSpec& spec) {
-  interactable = boolField(spec, "interactable", true);
-  disabledColor = colorField(spec, "disabledColor", disabledColor);
+void Selectable::readSelectableFields(const ComponentEntry& entry) {
+  interactable = boolField(entry, "interactable", true);
+  disabledColor = colorField(entry, "disabledColor", disabledColor);
 }
 
 }  // namespace engine::ui

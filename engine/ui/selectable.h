@@ -8,7 +8,7 @@
 #include "engine/scene/math.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -25,7 +25,7 @@ class Selectable : public Component {
 
  protected:
   // Reads "interactable" and "disabledColor".
-  void readSelectableFields(const ComponentSpec& spec);
+  void readSelectableFields(const ComponentEntry& entry);
 };
 
 }  // namespace engine::ui

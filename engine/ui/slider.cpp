@@ -13,21 +13,22 @@
 
 namespace engine::ui {
 
-std::unique_ptr<Component> Slider::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"minValue", "maxValue", "value", "wholeNumbers", "fill", "toggle", "knob",
-                          "stateText", "onText", "offText", "interactable", "disabledColor"});
+std::unique_ptr<Component> Slider::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry,
+                   {"minValue", "maxValue", "value", "wholeNumbers", "fill", "toggle", "knob",
+                    "stateText", "onText", "offText", "interactable", "disabledColor"});
   auto slider = std::make_unique<Slider>();
-  slider->readSelectableFields(spec);
-  slider->wholeNumbers = boolField(spec, "wholeNumbers", false);
-  slider->fillPath_ = stringField(spec, "fill", "Fill");
-  slider->toggle = boolField(spec, "toggle", false);
-  slider->knobPath_ = stringField(spec, "knob", "");
-  slider->stateTextPath_ = stringField(spec, "stateText", "");
-  slider->onText_ = stringField(spec, "onText", "ON");
-  slider->offText_ = stringField(spec, "offText", "OFF");
-  slider->min_ = numberField(spec, "minValue", 0);
-  slider->max_ = std::max(slider->min_, numberField(spec, "maxValue", 1));
-  slider->value_ = slider->clamped(numberField(spec, "value", slider->min_));
+  slider->readSelectableFields(entry);
+  slider->wholeNumbers = boolField(entry, "wholeNumbers", false);
+  slider->fillPath_ = stringField(entry, "fill", "Fill");
+  slider->toggle = boolField(entry, "toggle", false);
+  slider->knobPath_ = stringField(entry, "knob", "");
+  slider->stateTextPath_ = stringField(entry, "stateText", "");
+  slider->onText_ = stringField(entry, "onText", "ON");
+  slider->offText_ = stringField(entry, "offText", "OFF");
+  slider->min_ = numberField(entry, "minValue", 0);
+  slider->max_ = std::max(slider->min_, numberField(entry, "maxValue", 1));
+  slider->value_ = slider->clamped(numberField(entry, "value", slider->min_));
   return slider;
 }
 

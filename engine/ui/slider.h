@@ -25,7 +25,7 @@ class Slider : public Selectable, public PressHandler, public DragHandler {
  public:
   Listeners<float> onValueChanged;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Slider"; }
   void describe(nlohmann::json& out) const override;
 

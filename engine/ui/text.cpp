@@ -15,18 +15,18 @@ const std::initializer_list<std::pair<std::string_view, TextAlign>> kAlignNames 
     {"lowerRight", TextAlign::lowerRight}};
 }
 
-std::unique_ptr<Component> Text::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec,
+std::unique_ptr<Component> Text::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry,
                    {"text", "fontSize", "bold", "alignment", "wrap", "overflow", "raycastTarget"});
   auto t = std::make_unique<Text>();
-  t->text = stringField(spec, "text", "");
-  t->fontSize = intField(spec, "fontSize", 36);
-  if (t->fontSize <= 0) spec.fail("fontSize must be above 0");
-  t->bold = boolField(spec, "bold", false);
-  t->alignment = enumField(spec, "alignment", kAlignNames, TextAlign::middleCenter);
-  t->wrap = boolField(spec, "wrap", true);
-  t->overflow = boolField(spec, "overflow", false);
-  t->raycastTarget = boolField(spec, "raycastTarget", false);
+  t->text = stringField(entry, "text", "");
+  t->fontSize = intField(entry, "fontSize", 36);
+  if (t->fontSize <= 0) entry.fail("fontSize must be above 0");
+  t->bold = boolField(entry, "bold", false);
+  t->alignment = enumField(entry, "alignment", kAlignNames, TextAlign::middleCenter);
+  t->wrap = boolField(entry, "wrap", true);
+  t->overflow = boolField(entry, "overflow", false);
+  t->raycastTarget = boolField(entry, "raycastTarget", false);
   return t;
 }
 

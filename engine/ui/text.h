@@ -14,7 +14,7 @@
 #include "engine/scene/math.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -41,7 +41,7 @@ class Text : public Component {
   bool overflow = false;
   bool raycastTarget = false;
 
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Text"; }
   void describe(nlohmann::json& out) const override;
   std::optional<std::string> shownText() const override { return text; }

@@ -11,13 +11,13 @@ namespace engine::ui {
 
 Toggle::~Toggle() { setGroup(nullptr); }
 
-std::unique_ptr<Component> Toggle::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"isOn", "graphic", "group", "interactable", "disabledColor"});
+std::unique_ptr<Component> Toggle::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"isOn", "graphic", "group", "interactable", "disabledColor"});
   auto toggle = std::make_unique<Toggle>();
-  toggle->readSelectableFields(spec);
-  toggle->isOn_ = boolField(spec, "isOn", false);
-  toggle->graphicPath_ = stringField(spec, "graphic", "Checkmark");
-  toggle->groupPath_ = stringField(spec, "group", "");
+  toggle->readSelectableFields(entry);
+  toggle->isOn_ = boolField(entry, "isOn", false);
+  toggle->graphicPath_ = stringField(entry, "graphic", "Checkmark");
+  toggle->groupPath_ = stringField(entry, "group", "");
   return toggle;
 }
 
@@ -79,10 +79,10 @@ ToggleGroup::~ToggleGroup() {
   for (Toggle* t : toggles_) t->group_ = nullptr;
 }
 
-std::unique_ptr<Component> ToggleGroup::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"allowSwitchOff"});
+std::unique_ptr<Component> ToggleGroup::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"allowSwitchOff"});
   auto group = std::make_unique<ToggleGroup>();
-  group->allowSwitchOff = boolField(spec, "allowSwitchOff", false);
+  group->allowSwitchOff = boolField(entry, "allowSwitchOff", false);
   return group;
 }
 

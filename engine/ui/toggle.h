@@ -26,7 +26,7 @@ class Toggle : public Selectable, public ClickHandler {
 
   Toggle() = default;
   ~Toggle() override;
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Toggle"; }
   void describe(nlohmann::json& out) const override;
 
@@ -55,7 +55,7 @@ class ToggleGroup : public Component {
   bool allowSwitchOff = false;
 
   ~ToggleGroup() override;
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "ToggleGroup"; }
 
   const std::vector<Toggle*>& toggles() const { return toggles_; }

@@ -14,20 +14,21 @@ TweenComponent::TweenComponent(TweenTrack track, TweenParams params, bool autoPl
   params_.keep = true;
 }
 
-std::unique_ptr<Component> TweenComponent::fromLayout(const ComponentSpec& spec) {
-  checkKnownFields(spec, {"id", "property", "from", "to", "by", "relative", "ease", "duration",
-                          "delay", "loop", "loops", "autoPlay"});
-  TweenTrack track = readTrack(spec.fields, spec);
+std::unique_ptr<Component> TweenComponent::fromLayout(const ComponentEntry& entry) {
+  checkKnownFields(entry, {"id", "property", "from", "to", "by", "relative", "ease", "duration",
+                           "delay", "loop", "loops", "autoPlay"});
+  TweenTrack track = readTrack(entry.fields, entry);
   TweenParams params;
-  params.id = stringField(spec, "id", "");
+  params.id = stringField(entry, "id", "");
   params.ease = track.ease;
-  params.duration = numberField(spec, "duration", 1);
-  params.delay = numberField(spec, "delay", 0);
-  params.loop = enumField(spec, "loop", kLoopNames, Loop::none);
-  params.loops = intField(spec, "loops", -1);
-  if (params.duration < 0 || params.delay < 0) spec.fail("duration and delay must not be negative");
+  params.duration = numberField(entry, "duration", 1);
+  params.delay = numberField(entry, "delay", 0);
+  params.loop = enumField(entry, "loop", kLoopNames, Loop::none);
+  params.loops = intField(entry, "loops", -1);
+  if (params.duration < 0 || params.delay < 0)
+    entry.fail("duration and delay must not be negative");
   return std::make_unique<TweenComponent>(std::move(track), std::move(params),
-                                          boolField(spec, "autoPlay", true));
+                                          boolField(entry, "autoPlay", true));
 }
 
 void TweenComponent::awake() {

@@ -15,7 +15,7 @@
 #include "engine/ui/tweener.h"
 
 namespace engine {
-struct ComponentSpec;
+struct ComponentEntry;
 }
 
 namespace engine::ui {
@@ -23,7 +23,7 @@ namespace engine::ui {
 class TweenComponent : public Component {
  public:
   TweenComponent(TweenTrack track, TweenParams params, bool autoPlay);
-  static std::unique_ptr<Component> fromLayout(const ComponentSpec& spec);
+  static std::unique_ptr<Component> fromLayout(const ComponentEntry& entry);
   std::string typeName() const override { return "Tween"; }
   void describe(nlohmann::json& out) const override;
 

@@ -97,7 +97,7 @@ std::pair<TweenValue, TweenValue> resolveTrack(const TweenTrack& track, const Tw
 
 namespace {
 
-TweenValue readValue(const nlohmann::json& j, TweenProperty property, const ComponentSpec& where,
+TweenValue readValue(const nlohmann::json& j, TweenProperty property, const ComponentEntry& where,
                      std::string_view key) {
   switch (property) {
     case TweenProperty::position:
@@ -118,7 +118,7 @@ TweenValue readValue(const nlohmann::json& j, TweenProperty property, const Comp
 
 }  // namespace
 
-TweenTrack readTrack(const nlohmann::json& j, const ComponentSpec& where) {
+TweenTrack readTrack(const nlohmann::json& j, const ComponentEntry& where) {
   TweenTrack track;
   auto name = [&](const char* key) -> std::string {
     auto it = j.find(key);

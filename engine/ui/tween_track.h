@@ -17,7 +17,7 @@
 
 namespace engine {
 class Node;
-struct ComponentSpec;
+struct ComponentEntry;
 }  // namespace engine
 
 namespace engine::ui {
@@ -62,6 +62,6 @@ extern const std::initializer_list<std::pair<std::string_view, TweenProperty>> k
 // Reads "property", "from", "to", "by" (relative end, as "to" with "relative": true),
 // "relative" and "ease" of a layout object. Fails the layout on a missing or malformed
 // value, or on "relative" with a colour.
-TweenTrack readTrack(const nlohmann::json& j, const ComponentSpec& where);
+TweenTrack readTrack(const nlohmann::json& j, const ComponentEntry& where);
 
 }  // namespace engine::ui

@@ -119,9 +119,9 @@ std::string profileRecord(const Profile& p, std::int64_t now) {
   };
   std::string r;
   r.reserve(1024 + p.collection.size() + p.collectionFoil.size());
-  for (const auto& spec : protocol::record::kFields) {
-    if (spec.field != protocol::record::kFields.front().field) r.push_back('/');
-    r.append(value(spec.field));
+  for (const auto& entry : protocol::record::kFields) {
+    if (entry.field != protocol::record::kFields.front().field) r.push_back('/');
+    r.append(value(entry.field));
   }
   return r;
 }

@@ -34,25 +34,25 @@ void checkedStore(engine::PreferenceStore& store, const quorlin::profile::Profil
   using namespace quorlin::profile;
   auto fields = recordFields(reader);
   for (std::int32_t field : fields) {
-    const KeySpec* spec = keyOfRecordField(field);
-    if (spec->type == KeyType::Int)
-      store.setInt(spec->name, -7);
+    const KeyEntry* entry = keyOfRecordField(field);
+    if (entry->type == KeyType::Int)
+      store.setInt(entry->name, -7);
     else
-      store.setString(spec->name, "old");
+      store.setString(entry->name, "old");
   }
   RecordStoreResult result = storeProfileRecord(record, reader);
   if (result.complete != (result.badField < 0)) __builtin_trap();
   bool stopped = false;
   for (std::int32_t field : fields) {
-    const KeySpec* spec = keyOfRecordField(field);
+    const KeyEntry* entry = keyOfRecordField(field);
     stopped = stopped || field == result.badField;
     if (stopped) {
-      bool kept = spec->type == KeyType::Int ? store.getInt(spec->name) == -7
-                                             : store.getString(spec->name) == "old";
-      if (!kept || (field == result.badField && spec->name != result.badKey)) __builtin_trap();
-    } else if (spec->type == KeyType::Int) {
-      if (store.getInt(spec->name) != record.intField(field)) __builtin_trap();
-    } else if (store.getString(spec->name) != record.field(field)) {
+      bool kept = entry->type == KeyType::Int ? store.getInt(entry->name) == -7
+                                              : store.getString(entry->name) == "old";
+      if (!kept || (field == result.badField && entry->name != result.badKey)) __builtin_trap();
+    } else if (entry->type == KeyType::Int) {
+      if (store.getInt(entry->name) != record.intField(field)) __builtin_trap();
+    } else if (store.getString(entry->name) != record.field(field)) {
       __builtin_trap();
     }
   }

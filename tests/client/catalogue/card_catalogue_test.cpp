@@ -8,13 +8,13 @@ namespace quorlin {
 namespace {
 
 using testing::cardElement;
-using testing::CardSpec;
+using testing::CardEntry;
 using testing::documentOf;
 using testing::kDoctype;
 
 TEST(CardCatalogueTest, ReadsChildrenByPosition) {
-  CardSpec spec{7, 2, 1, 4, {1, 2, 3, 10}, {{"Fire", 2}, {"ARMOR", 1}}, "Ashen Dragon"};
-  CardCatalogue::ParseResult parsed = CardCatalogue::parse(documentOf({spec}));
+  CardEntry entry{7, 2, 1, 4, {1, 2, 3, 10}, {{"Fire", 2}, {"ARMOR", 1}}, "Ashen Dragon"};
+  CardCatalogue::ParseResult parsed = CardCatalogue::parse(documentOf({entry}));
   ASSERT_TRUE(parsed.catalogue) << parsed.error;
   const Card* card = parsed.catalogue->find(7);
   ASSERT_TRUE(card);
@@ -58,7 +58,7 @@ struct BrokenCase {
 };
 
 std::string withCard(const std::string& card) {
-  return std::string(kDoctype) + "<CardList>\n" + cardElement(CardSpec{0}) + card + "</CardList>";
+  return std::string(kDoctype) + "<CardList>\n" + cardElement(CardEntry{0}) + card + "</CardList>";
 }
 
 class BrokenCatalogueTest : public ::testing::TestWithParam<BrokenCase> {};
@@ -107,10 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
                    withCard("<Card id=\"1\"><N>a</N><I>b</I><R>0</R><L>1</L><F>0</F>" + kStats +
                             "<K><Skill><N>FIRE</N></Skill></K></Card>"),
                    "skill entry"},
-        BrokenCase{"duplicate id", withCard(cardElement(CardSpec{0})), "duplicate id"},
-        BrokenCase{"foil id in the document", withCard(cardElement(CardSpec{10001})),
+        BrokenCase{"duplicate id", withCard(cardElement(CardEntry{0})), "duplicate id"},
+        BrokenCase{"foil id in the document", withCard(cardElement(CardEntry{10001})),
                    "from 0 to 9999"},
-        BrokenCase{"id not a number", withCard(cardElement(CardSpec{0}).replace(10, 1, "x")),
+        BrokenCase{"id not a number", withCard(cardElement(CardEntry{0}).replace(10, 1, "x")),
                    "identifier attribute"},
         BrokenCase{"stray element", withCard("<Deck/>"), "is not a <Card>"}));
 

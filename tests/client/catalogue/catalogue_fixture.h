@@ -42,7 +42,7 @@ class CatalogueTest : public ::testing::Test {
   engine::App app;
 };
 
-struct CardSpec {
+struct CardEntry {
   int id;
   int rarity = 0;
   int level = 0;
@@ -52,7 +52,7 @@ struct CardSpec {
   std::string name = "Test Card";
 };
 
-inline std::string cardElement(const CardSpec& c) {
+inline std::string cardElement(const CardEntry& c) {
   std::string xml = "<Card id=\"" + std::to_string(c.id) + "\"><Name>" + c.name +
                     "</Name><Image>art_" + std::to_string(c.id) + "</Image><Rarity>" +
                     std::to_string(c.rarity) + "</Rarity><Level>" + std::to_string(c.level) +
@@ -67,9 +67,9 @@ inline std::string cardElement(const CardSpec& c) {
 inline constexpr const char* kDoctype =
     "<?xml version=\"1.0\"?>\n<!DOCTYPE CardList [ <!ATTLIST Card id ID #REQUIRED> ]>\n";
 
-inline std::string documentOf(const std::vector<CardSpec>& cards) {
+inline std::string documentOf(const std::vector<CardEntry>& cards) {
   std::string xml = std::string(kDoctype) + "<CardList>\n";
-  for (const CardSpec& c : cards) xml += cardElement(c);
+  for (const CardEntry& c : cards) xml += cardElement(c);
   return xml + "</CardList>\n";
 }
 

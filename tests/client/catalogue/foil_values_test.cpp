@@ -8,7 +8,7 @@
 namespace quorlin {
 namespace {
 
-using testing::CardSpec;
+using testing::CardEntry;
 using testing::documentOf;
 using Sides = std::array<std::int32_t, 4>;
 
@@ -17,22 +17,22 @@ class FoilValuesTest : public testing::CatalogueTest {
   void SetUp() override {
     ASSERT_TRUE(XmlReaderScript::readDBFromText(documentOf({
         // A family of three, the next levels stronger.
-        CardSpec{0, 1, 0, 0, {1, 2, 3, 4}, {{"FIRE", 1}}},
-        CardSpec{1, 1, 1, 5, {2, 3, 4, 5}, {{"FIRE", 2}, {"ARMOR", 1}}},
-        CardSpec{2, 1, 2, 5, {3, 10, 5, 2}, {{"FIRE", 3}}},
+        CardEntry{0, 1, 0, 0, {1, 2, 3, 4}, {{"FIRE", 1}}},
+        CardEntry{1, 1, 1, 5, {2, 3, 4, 5}, {{"FIRE", 2}, {"ARMOR", 1}}},
+        CardEntry{2, 1, 2, 5, {3, 10, 5, 2}, {{"FIRE", 3}}},
         // Level-2 cards of each rarity and life.
-        CardSpec{5, 0, 2, 3, {0, 9, 10, 4}},
-        CardSpec{8, 2, 2, 7, {2, 6, 9, 10}},
-        CardSpec{11, 2, 2, 4, {10, 10, 10, 10}},
-        CardSpec{14, 0, 2, 9, {1, 1, 1, 1}},
+        CardEntry{5, 0, 2, 3, {0, 9, 10, 4}},
+        CardEntry{8, 2, 2, 7, {2, 6, 9, 10}},
+        CardEntry{11, 2, 2, 4, {10, 10, 10, 10}},
+        CardEntry{14, 0, 2, 9, {1, 1, 1, 1}},
         // The ids whose raise is written out.
-        CardSpec{473, 0, 2, 0, {5, 5, 5, 5}, {{"ARMOR", 2}, {"FIRE", 1}}},
-        CardSpec{608, 1, 2, 5, {5, 5, 5, 5}, {{"CURSE", 3}}},
-        CardSpec{527, 1, 2, 0, {5, 6, 7, 8}, {{"GROWTH", 1}}},
-        CardSpec{530, 2, 2, 0, {5, 6, 7, 8}},
+        CardEntry{473, 0, 2, 0, {5, 5, 5, 5}, {{"ARMOR", 2}, {"FIRE", 1}}},
+        CardEntry{608, 1, 2, 5, {5, 5, 5, 5}, {{"CURSE", 3}}},
+        CardEntry{527, 1, 2, 0, {5, 6, 7, 8}, {{"GROWTH", 1}}},
+        CardEntry{530, 2, 2, 0, {5, 6, 7, 8}},
         // The treasure goblin.
-        CardSpec{543, 1, 0, 3, {2, 2, 2, 2}},
-        CardSpec{544, 1, 1, 3, {3, 3, 3, 3}},
+        CardEntry{543, 1, 0, 3, {2, 2, 2, 2}},
+        CardEntry{544, 1, 1, 3, {3, 3, 3, 3}},
     })));
   }
 

@@ -11,7 +11,7 @@
 namespace quorlin {
 namespace {
 
-using testing::CardSpec;
+using testing::CardEntry;
 using testing::CatalogueTest;
 using testing::documentOf;
 
@@ -96,7 +96,7 @@ TEST_F(CatalogueTest, DocumentAndPoolsAreHeldUntilFirstUse) {
 
 TEST_F(CatalogueTest, PoolBuildingStopsAtTheFirstMissingId) {
   ASSERT_TRUE(XmlReaderScript::readDBFromText(
-      documentOf({CardSpec{0}, CardSpec{1}, CardSpec{3}, CardSpec{4}})));
+      documentOf({CardEntry{0}, CardEntry{1}, CardEntry{3}, CardEntry{4}})));
   EXPECT_EQ(XmlReaderScript::getCardList(0, 0), (std::vector<std::int32_t>{0, 1}));
 }
 

@@ -16,13 +16,13 @@ class ProfileKeysTest : public ::testing::Test {
 
 TEST_F(ProfileKeysTest, AFreshInstallReadsTheDefaults) {
   const std::set<std::string_view> switchedOn = {"Music", "SFX", "Vibration", "FrameRate"};
-  for (const KeySpec& spec : kProfileKeys) {
-    if (spec.type == KeyType::String) {
-      EXPECT_EQ(read(StringKey{spec.name, spec.stringDefault}), "") << spec.name;
+  for (const KeyEntry& entry : kProfileKeys) {
+    if (entry.type == KeyType::String) {
+      EXPECT_EQ(read(StringKey{entry.name, entry.stringDefault}), "") << entry.name;
       continue;
     }
-    EXPECT_EQ(read(IntKey{spec.name, spec.intDefault}), switchedOn.count(spec.name) ? 1 : 0)
-        << spec.name;
+    EXPECT_EQ(read(IntKey{entry.name, entry.intDefault}), switchedOn.count(entry.name) ? 1 : 0)
+        << entry.name;
   }
   EXPECT_EQ(read(keys::Music), 1);
   EXPECT_EQ(read(keys::achievement(30)), 0);
@@ -43,9 +43,9 @@ TEST_F(ProfileKeysTest, APlainWriteAfterAProtectedOneReadsBackThePlainValue) {
 TEST(ProfileKeyTableTest, NamesAreUniqueAndRecordFieldsCoverTheRecord) {
   std::set<std::string_view> names;
   std::set<std::int32_t> fields;
-  for (const KeySpec& spec : kProfileKeys) {
-    EXPECT_TRUE(names.insert(spec.name).second) << spec.name;
-    if (spec.recordField >= 0) EXPECT_TRUE(fields.insert(spec.recordField).second) << spec.name;
+  for (const KeyEntry& entry : kProfileKeys) {
+    EXPECT_TRUE(names.insert(entry.name).second) << entry.name;
+    if (entry.recordField >= 0) EXPECT_TRUE(fields.insert(entry.recordField).second) << entry.name;
   }
   // Every field but the device identifier (0) and the lobby's values (7..10) has a key.
   std::set<std::int32_t> expected;
@@ -55,12 +55,12 @@ TEST(ProfileKeyTableTest, NamesAreUniqueAndRecordFieldsCoverTheRecord) {
 }
 
 TEST(ProfileKeyTableTest, RowsCarryTypeDefaultFieldAndMode) {
-  const KeySpec* collection = findKey("Collection");
+  const KeyEntry* collection = findKey("Collection");
   ASSERT_TRUE(collection);
   EXPECT_EQ(collection->type, KeyType::String);
   EXPECT_EQ(collection->recordField, 3);
   EXPECT_EQ(collection->writeMode, WriteMode::ProtectedAndPlain);
-  const KeySpec* music = findKey("Music");
+  const KeyEntry* music = findKey("Music");
   ASSERT_TRUE(music);
   EXPECT_EQ(music->intDefault, 1);
   EXPECT_EQ(music->writeMode, WriteMode::Protected);

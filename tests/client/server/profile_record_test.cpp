@@ -85,12 +85,12 @@ TEST_F(ProfileRecordTest, TheRefreshStoresEveryKeyedField) {
   RecordStoreResult result =
       storeProfileRecord(*ProfileRecord::parse(joined(sampleFields())), RecordReader::Refresh);
   EXPECT_TRUE(result.complete);
-  for (const KeySpec& spec : kProfileKeys) {
-    if (spec.recordField < 0) continue;
-    if (spec.type == KeyType::Int)
-      EXPECT_EQ(store->getInt(spec.name), 100 + spec.recordField) << spec.name;
+  for (const KeyEntry& entry : kProfileKeys) {
+    if (entry.recordField < 0) continue;
+    if (entry.type == KeyType::Int)
+      EXPECT_EQ(store->getInt(entry.name), 100 + entry.recordField) << entry.name;
     else
-      EXPECT_EQ(store->getString(spec.name), sampleFields()[spec.recordField]) << spec.name;
+      EXPECT_EQ(store->getString(entry.name), sampleFields()[entry.recordField]) << entry.name;
   }
   EXPECT_EQ(store->getInt("Dust"), 144);
   EXPECT_EQ(store->getInt("chest3_type"), 143);

@@ -16,7 +16,7 @@ class Label : public engine::Component {
 
 struct LayoutTest : ::testing::Test {
   LayoutTest() {
-    f.registry.add("Label", [](const engine::ComponentSpec& s) {
+    f.registry.add("Label", [](const engine::ComponentEntry& s) {
       if (!s.fields.contains("text")) s.fail("a Label needs a text");
       return std::make_unique<Label>(s.fields["text"].get<std::string>());
     });
