@@ -166,9 +166,12 @@ TEST_F(LobbyThroughAutomation, TutorialThenLobbyThenAWonTrainingLiftsTheLock) {
   EXPECT_TRUE(interactable(c, "PanelTraining/Panel/Easy"));
   EXPECT_FALSE(interactable(c, "PanelTraining/Panel/Medium"));
 
-  // Easy training until a win (the CPU's easy deck loses most matches).
+  // Easy training until a win. The draws are random and this player only takes the first
+  // free slot it can, so it wins about one match in three (12 wins in 33 matches measured;
+  // six tries missed now and then). Forty tries, a few seconds at worst, leave a run without
+  // a win at about one in fifty million.
   bool won = false;
-  for (int attempt = 0; attempt < 6 && !won; ++attempt) {
+  for (int attempt = 0; attempt < 40 && !won; ++attempt) {
     ASSERT_TRUE(openTraining(c));
     ASSERT_TRUE(c.click("PanelTraining/Panel/Easy"));
     ASSERT_TRUE(eventually(c, "GamingBoard"));
