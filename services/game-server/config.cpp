@@ -8,6 +8,8 @@
 #include <limits>
 #include <set>
 
+#include "services/settings_field.h"
+
 namespace gameserver {
 namespace {
 
@@ -16,23 +18,7 @@ bool read(const toml::table& table, const char* section, const char* key, T& out
           std::set<std::string>& seen, std::string* error) {
   std::string full = std::string(section) + "." + key;
   seen.insert(full);
-  const auto* node = table.at_path(full).node();
-  if (!node) return true;
-  if constexpr (std::is_same_v<T, std::string>) {
-    if (!node->is_string()) return *error = full + " must be a string", false;
-    out = node->value<std::string>().value();
-  } else if constexpr (std::is_same_v<T, bool>) {
-    if (!node->is_boolean()) return *error = full + " must be true or false", false;
-    out = node->value<bool>().value();
-  } else {
-    if (!node->is_integer()) return *error = full + " must be an integer", false;
-    std::int64_t value = node->value<std::int64_t>().value();
-    // A value beyond the setting's type would wrap into some other, valid-looking one.
-    if (value < std::numeric_limits<T>::min() || value > std::numeric_limits<T>::max())
-      return *error = full + " is out of range", false;
-    out = static_cast<T>(value);
-  }
-  return true;
+  return settings::readField(table.at_path(full).node(), full, out, error);
 }
 
 }  // namespace

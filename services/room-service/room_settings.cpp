@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <set>
 
+#include "services/settings_field.h"
+
 namespace roomservice {
 
 namespace {
@@ -14,20 +16,11 @@ bool read(const toml::table& rooms, const char* key, T& out, std::set<std::strin
           std::string* error) {
   seen.insert(key);
   const toml::node* node = rooms.get(key);
-  if (!node) return true;
-  std::string full = std::string("rooms.") + key;
-  if constexpr (std::is_same_v<T, std::string>) {
-    if (!node->is_string()) return *error = full + " must be a string", false;
-    out = node->value<std::string>().value();
-  } else if constexpr (std::is_same_v<T, bool>) {
-    if (!node->is_boolean()) return *error = full + " must be true or false", false;
-    out = node->value<bool>().value();
-  } else {
-    if (!node->is_integer()) return *error = full + " must be an integer", false;
-    auto v = node->value<std::int64_t>().value();
-    if (v < 0) return *error = full + " must not be negative", false;
-    out = static_cast<T>(v);
-  }
+  if (!settings::readField(node, std::string("rooms.") + key, out, error)) return false;
+  // Every count and duration of the room service is at least 0.
+  if constexpr (std::is_signed_v<T>)
+    if (node && out < 0)
+      return *error = std::string("rooms.") + key + " must not be negative", false;
   return true;
 }
 
