@@ -31,6 +31,7 @@
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
 #include "tests/client/in_process_server.h"
+#include "tests/client/profile_record_text.h"
 #include "tests/client/screen_fixture.h"
 
 namespace quorlin::testing {
@@ -87,19 +88,17 @@ class LobbyFixture : public ScreenFixture {
 
 // A 45-field profile record bound to `device`, with `changes` over the defaults.
 inline std::string record(const std::string& device, std::map<int, std::string> changes = {}) {
-  std::vector<std::string> f(profile::ProfileRecord::kFieldCount, "0");
-  f[0] = device;
-  f[1] = "Ana";
-  f[2] = "250";
-  f[3] = "2,0,0,1";
-  f[4] = "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42";
-  f[5] = "7";
-  f[6] = "900";
-  f[19] = "ana@example.com";
-  f[29] = f[30] = "";
-  f[44] = "44";
-  for (auto& [i, v] : changes) f[i] = v;
-  return engine::text::join(f, "/");
+  std::map<int, std::string> fields = {{0, device},
+                                       {1, "Ana"},
+                                       {2, "250"},
+                                       {3, "2,0,0,1"},
+                                       {4, "0,3,6,9,12,15,18,21,24,27,30,33,36,39,42"},
+                                       {5, "7"},
+                                       {6, "900"},
+                                       {19, "ana@example.com"},
+                                       {44, "44"}};
+  for (auto& [i, v] : changes) fields[i] = v;
+  return profileRecordText(fields);
 }
 
 }  // namespace quorlin::testing

@@ -23,6 +23,7 @@
 #include "engine/ui/input_field.h"
 #include "engine/ui/slider.h"
 #include "engine/ui/text.h"
+#include "tests/client/profile_record_text.h"
 #include "tests/client/screen_fixture.h"
 
 namespace quorlin {
@@ -34,18 +35,11 @@ constexpr const char* kDevice = "abcdefghij12345";
 
 // A 45-field profile record bound to `device`, with `changes` over the defaults.
 std::string record(const std::string& device, std::map<int, std::string> changes = {}) {
-  std::vector<std::string> f(profile::ProfileRecord::kFieldCount, "0");
-  f[0] = device;
-  f[1] = "Ana";
-  f[2] = "1200";
-  f[3] = "1,2,3";
-  f[4] = "0,3,6";
-  f[5] = "7";
-  f[6] = "900";
-  f[19] = "ana@example.com";
-  f[29] = f[30] = "";
-  for (auto& [i, v] : changes) f[i] = v;
-  return engine::text::join(f, "/");
+  std::map<int, std::string> fields = {
+      {0, device},  {1, "Ana"}, {2, "1200"}, {3, "1,2,3"},
+      {4, "0,3,6"}, {5, "7"},   {6, "900"},  {19, "ana@example.com"}};
+  for (auto& [i, v] : changes) fields[i] = v;
+  return testing::profileRecordText(fields);
 }
 
 class LoginScreen : public testing::ScreenFixture {
