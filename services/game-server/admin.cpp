@@ -227,6 +227,90 @@ std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold
   return answer;
 }
 
+const std::vector<PlayerField>& playerFields() {
+  static const std::vector<PlayerField> fields = {
+      {"gold", "gold", &Profile::gold},
+      {"gems", "gems", &Profile::gem},
+      {"wheel-wins", "wins counted toward the wheel", &Profile::wheelWins},
+      {"mining", "mine progress 0..100 in steps of 5", &Profile::mining},
+      {"daily-index", "index 0..14 of the next daily prize", &Profile::dailyIndex},
+      {"picks", "digs made", &Profile::pick},
+      {"wins", "won matches", &Profile::totalWins},
+      {"matches", "matches played", &Profile::totalMatch},
+      {"packs", "card packs bought", &Profile::cardB},
+      {"rare", "rare cards found", &Profile::cardRare},
+      {"epic", "epic cards found", &Profile::cardEpic},
+      {"foil", "golden cards found", &Profile::cardFoil},
+      {"evolved", "cards evolved", &Profile::evo},
+      {"destroyed", "cards destroyed", &Profile::dest},
+      {"max-level", "cards evolved to the top level", &Profile::maxL},
+      {"arenas", "arenas joined", &Profile::arenas},
+      {"best-position", "best arena position (9999: never finished)", &Profile::arenaBestPos},
+      {"chests", "chests received", &Profile::chestCount},
+  };
+  return fields;
+}
+
+namespace {
+
+// Why `value` is refused for `f` ("" when it is fine).
+std::string playerFieldProblem(const PlayerField& f, std::int32_t value, const Ceilings& top) {
+  std::int32_t low = f.field == &Profile::arenaBestPos ? 1 : 0;
+  std::int32_t high = top.counter;
+  if (f.field == &Profile::gold) high = top.gold;
+  if (f.field == &Profile::gem) high = top.gems;
+  if (f.field == &Profile::mining) high = 100;
+  if (f.field == &Profile::dailyIndex) high = 14;
+  if (value < low || value > high)
+    return "--" + std::string(f.flag) + " must be " + std::to_string(low) + ".." +
+           std::to_string(high);
+  if (f.field == &Profile::mining && value % 5 != 0)
+    return "--mining moves in steps of 5 (digs add 5)";
+  return "";
+}
+
+}  // namespace
+
+std::string setPlayer(GameServer& server, std::int32_t id, const PlayerSettings& settings,
+                      bool& ok) {
+  const auto& fields = playerFields();
+  if (settings.values.size() != fields.size()) return ok = false, "internal: wrong value count";
+  for (std::size_t i = 0; i < fields.size(); ++i)
+    if (settings.values[i])
+      if (auto problem =
+              playerFieldProblem(fields[i], *settings.values[i], server.config().ceilings);
+          !problem.empty())
+        return ok = false, problem;
+  std::string answer;
+  ok = server.storage().write([&](StorageSession& s) {
+    auto p = s.profile(id);
+    if (!p || p->isBot) return answer = "no player account " + std::to_string(id), false;
+    const std::int32_t gold = p->gold, gems = p->gem;
+    std::ostringstream changed;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (!settings.values[i]) continue;
+      (*p).*fields[i].field = *settings.values[i];
+      changed << " " << fields[i].flag << "=" << *settings.values[i];
+    }
+    const std::int64_t now = server.now();
+    // Just past the waits the profile refresh judges by (8 hours, 24 hours).
+    if (settings.wheelDue) p->lastWheel = now - (8 * 60 + 1) * 60, changed << " wheel due";
+    if (settings.dailyDue) p->lastDaily = now - (24 * 60 + 1) * 60, changed << " daily due";
+    s.updateProfile(*p);
+    if (p->gold != gold || p->gem != gems) {
+      LedgerEntry entry{0, now, id, "admin"};
+      entry.gold = p->gold - gold;
+      entry.gems = p->gem - gems;
+      s.addLedger(entry);
+    }
+    answer = "account " + std::to_string(id) +
+             " set:" + (changed.str().empty() ? std::string(" nothing") : changed.str());
+    return true;
+  });
+  if (!ok && answer.empty()) answer = "cannot write the database";
+  return answer;
+}
+
 std::string revertDevice(GameServer& server, std::int32_t id, bool& ok) {
   std::string answer;
   ok = server.storage().write([&](StorageSession& s) {

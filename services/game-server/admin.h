@@ -4,7 +4,10 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "services/game-server/game_server.h"
 
@@ -40,6 +43,26 @@ std::string showLedger(GameServer& server, std::int32_t id, bool& ok);
 // written to the ledger with the cause "admin".
 std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold, std::int32_t gems,
                           std::int32_t dust, bool& ok);
+// One value of an account that testers may set with `set-player` (flag without "--").
+struct PlayerField {
+  std::string_view flag;
+  std::string_view meaning;
+  std::int32_t Profile::*field;
+};
+// The settable values: gold, gems, wheel wins, mine progress, daily index and the counters.
+const std::vector<PlayerField>& playerFields();
+// What `set-player` was asked for: a value per field of playerFields() (same order; nullopt:
+// unchanged), and whether the wheel and the daily prize become due now.
+struct PlayerSettings {
+  std::vector<std::optional<std::int32_t>> values;
+  bool wheelDue = false, dailyDue = false;
+};
+// Sets an account's values absolutely, for testers preparing an account. Every value is
+// checked first (ranges, mine progress in steps of 5, ceilings) and nothing is stored when
+// one is refused; a change of gold or gems is written to the ledger with the cause "admin".
+// Bots are refused.
+std::string setPlayer(GameServer& server, std::int32_t id, const PlayerSettings& settings,
+                      bool& ok);
 // Moves the account back to the device it had before its latest device move that is not
 // reverted yet (so repeated reverts walk back through a run of moves), logged as "revert".
 // Refused when there is no such move.

@@ -157,6 +157,18 @@ int main(int argc, char** argv) {
   grant->add_option("--gold", grantGold);
   grant->add_option("--gems", grantGems);
   grant->add_option("--dust", grantDust);
+  auto* setPlayerCommand = app.add_subcommand(
+      "set-player", "set an account's balances, progress and counters (testers)");
+  setPlayerCommand->add_option("id", playerId)->required();
+  PlayerSettings playerSettings;
+  playerSettings.values.resize(playerFields().size());
+  for (std::size_t i = 0; i < playerFields().size(); ++i)
+    setPlayerCommand->add_option("--" + std::string(playerFields()[i].flag),
+                                 playerSettings.values[i], std::string(playerFields()[i].meaning));
+  setPlayerCommand->add_flag("--wheel-due", playerSettings.wheelDue,
+                             "the last wheel spin moves 8 hours 1 minute into the past");
+  setPlayerCommand->add_flag("--daily-due", playerSettings.dailyDue,
+                             "the last daily claim moves 24 hours 1 minute into the past");
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -215,5 +227,6 @@ int main(int argc, char** argv) {
   if (*revert) return finish(revertDevice(*server, playerId, ok));
   if (*ledger) return finish(showLedger(*server, playerId, ok));
   if (*grant) return finish(grantCurrency(*server, playerId, grantGold, grantGems, grantDust, ok));
+  if (*setPlayerCommand) return finish(setPlayer(*server, playerId, playerSettings, ok));
   return serve(*server, *config, *rooms);
 }
