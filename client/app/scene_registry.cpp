@@ -1,5 +1,6 @@
 #include "client/app/scene_registry.h"
 
+#include "client/crafting/crafting_components.h"
 #include "client/lobby/lobby_components.h"
 #include "client/login/login_script.h"
 #include "client/match/match_components.h"
@@ -18,6 +19,7 @@ void registerComponents(engine::App& app) {
   registerMatchComponents(registry);
   registerShellComponents(registry);
   registerLobbyComponents(registry);
+  registerCraftingComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
 }

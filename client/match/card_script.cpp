@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 
 #include "client/catalogue/foil_values.h"
 #include "client/catalogue/xml_reader_script.h"
@@ -359,6 +360,23 @@ void CardScript::ShowCheck(int show) {
 
 // --- Taps -------------------------------------------------------------------------------
 
+namespace {
+
+std::map<int, std::function<bool(CardScript&)>>& tapHandlers() {
+  static std::map<int, std::function<bool(CardScript&)>> handlers;
+  return handlers;
+}
+
+}  // namespace
+
+int CardScript::addTapHandler(std::function<bool(CardScript&)> handler) {
+  static int lastToken = 0;
+  tapHandlers().emplace(++lastToken, std::move(handler));
+  return lastToken;
+}
+
+void CardScript::removeTapHandler(int token) { tapHandlers().erase(token); }
+
 void CardScript::OnClickCard() {
   if (!isSmall) {
     engine::Node& self = node();
@@ -368,6 +386,10 @@ void CardScript::OnClickCard() {
     return;
   }
   if (tapHandler && tapHandler(*this)) return;
+  // A copy: a handler may remove itself while it takes the tap.
+  auto handlers = tapHandlers();
+  for (auto& [token, handler] : handlers)
+    if (handler(*this)) return;
   openReadingCopy();
 }
 

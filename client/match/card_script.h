@@ -112,6 +112,10 @@ class CardScript : public engine::Behaviour, public engine::ui::ClickHandler {
   // Set by screens that handle taps on their cards themselves (the encyclopedia, the deck
   // editor): called first, and returning true when the tap was theirs.
   static inline std::function<bool(CardScript&)> tapHandler;
+  // More screens may take taps at once (the encyclopedia opened over the deck editor): each
+  // adds its own handler, asked after tapHandler, and removes it by the token when it goes.
+  static int addTapHandler(std::function<bool(CardScript&)> handler);
+  static void removeTapHandler(int token);
   void onPointerClick(const engine::ui::PointerEvent&) override { OnClickCard(); }
 
   // Switches the card's drag handler (if any) on or off.

@@ -6,11 +6,15 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
 
+#include "engine/core/text.h"
 #include "engine/net/scripted_transport.h"
+#include "engine/services/preference_store.h"
+#include "services/game-server/admin.h"
 #include "services/game-server/in_process.h"
 #include "services/game-server/server_setup.h"
 
@@ -50,6 +54,33 @@ struct InProcessServer {
       bool post = r.method == engine::HttpRequest::Method::post;
       ++requests;
       return gameserver::handleUrl(*server, post ? "POST" : "GET", r.url, r.form).body;
+    });
+  }
+
+  // Creates a player and stores its account and device in the current App's profile, as a
+  // login would; returns its id.
+  std::int32_t signUp(const std::string& name) {
+    bool ok = false;
+    const std::string made =
+        gameserver::createPlayer(*server, name, ok);  // "player <id> device <d>"
+    if (!ok) throw std::runtime_error(made);
+    std::vector<std::string> words = engine::text::split(made, ' ');
+    const std::int32_t id = std::stoi(words.at(1));
+    engine::prefs().setIntProtected("Id", id);
+    engine::prefs().setStringProtected("Id_Dev", words.at(3));
+    return id;
+  }
+  gameserver::Profile profile(std::int32_t id) {
+    std::optional<gameserver::Profile> p;
+    server->storage().read([&](gameserver::StorageSession& s) { p = s.profile(id); });
+    return *p;
+  }
+  void changeProfile(std::int32_t id, const std::function<void(gameserver::Profile&)>& edit) {
+    server->storage().write([&](gameserver::StorageSession& s) {
+      auto p = s.profile(id);
+      edit(*p);
+      s.updateProfile(*p);
+      return true;
     });
   }
 

@@ -27,28 +27,10 @@ class ChestsMeetServer : public InProcessServer, public LobbyFixture {
       : InProcessServer(
             "chests", [] { return serverNow(); }, false),
         LobbyFixture(transport()) {
-    bool ok = false;
-    const std::string made = gameserver::createPlayer(*server, "Chesty", ok);
-    EXPECT_TRUE(ok) << made;
-    // "player <id> device <device>"
-    std::vector<std::string> words = engine::text::split(made, ' ');
-    id = std::stoi(words.at(1));
-    engine::prefs().setIntProtected("Id", id);
-    engine::prefs().setStringProtected("Id_Dev", words.at(3));
+    id = signUp("Chesty");
   }
-  gameserver::Profile stored() {
-    std::optional<gameserver::Profile> p;
-    server->storage().read([&](gameserver::StorageSession& s) { p = s.profile(id); });
-    return *p;
-  }
-  void change(const std::function<void(gameserver::Profile&)>& edit) {
-    server->storage().write([&](gameserver::StorageSession& s) {
-      auto p = s.profile(id);
-      edit(*p);
-      s.updateProfile(*p);
-      return true;
-    });
-  }
+  gameserver::Profile stored() { return profile(id); }
+  void change(const std::function<void(gameserver::Profile&)>& edit) { changeProfile(id, edit); }
   // Both clocks move: the client's routines and the server's chest timers.
   void pass(double secondsOfTime) {
     serverNow() += static_cast<std::int64_t>(secondsOfTime);
