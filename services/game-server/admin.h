@@ -3,6 +3,7 @@
 // (they work on the same database and content folder; SQLite lets them run beside it).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,6 +19,26 @@ namespace gameserver {
 std::string seedBots(GameServer& server, int count, std::uint64_t seed, bool& ok);
 // Starts a tournament of `type` (0..6) now; the schedule continues 7 days after it.
 std::string startTournamentNow(GameServer& server, int type, bool& ok);
+// Tournaments and seasons (admin_tournaments.cpp). TIME texts are "YYYY-MM-DD HH:MM:SS" in
+// UTC, the form of every answer; each command works on the stored calendar, so a serving
+// server sees it at its next request.
+// A time text in seconds since 1970; nullopt when it does not read.
+std::optional<std::int64_t> parseTime(const std::string& text);
+// "a,b,c,d,e,f,g": seven prizes of at least 0; nullopt otherwise.
+std::optional<std::array<int, 7>> parsePrizes(const std::string& text);
+// A tournament of `type` from `start` (now when nullopt) with `prizes` (the configured ones
+// when nullopt); refused inside another open phase.
+std::string scheduleTournamentCommand(GameServer& server, int type,
+                                      std::optional<std::int64_t> start,
+                                      std::optional<std::array<int, 7>> prizes, bool& ok);
+std::string listTournaments(GameServer& server, bool& ok);
+// One tournament with its phases and standings: position, account, name, rating, collected.
+std::string showTournament(GameServer& server, std::int32_t id, bool& ok);
+std::string closeTournamentCommand(GameServer& server, std::int32_t id, bool& ok);
+std::string payTournamentCommand(GameServer& server, std::int32_t id, bool& ok);
+std::string showSeason(GameServer& server, bool& ok);
+std::string rollSeasonCommand(GameServer& server, bool& ok);
+std::string setSeasonEndCommand(GameServer& server, const std::string& time, bool& ok);
 // Writes a content file of the content folder atomically ("news.txt", "warning.txt", ...).
 std::string writeContentFile(GameServer& server, const std::string& name, const std::string& text,
                              bool& ok);

@@ -52,6 +52,7 @@ std::string validateConfig(const ServerConfig& c) {
     return "protocol.key_lifetime_seconds must be 1..120";
   if (c.worlds < 1 || c.worlds > 100) return "game.worlds must be 1..100";
   if (c.seasonDays < 1) return "game.season_days must be at least 1";
+  if (c.arenaBots < 0 || c.arenaBots > 1000) return "game.arena_bots must be 0..1000";
   if (c.initialBots < 0 || c.initialBots > 10000) return "game.initial_bots must be 0..10000";
   static const std::set<std::string> levels = {"trace", "debug", "info", "warn", "error", "off"};
   if (!levels.count(c.logLevel)) return "log.level must be trace, debug, info, warn, error or off";
@@ -102,6 +103,8 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "game", "season_reset_cap", c.seasonResetCap, seen, error) &&
       read(table, "game", "deal_epoch", c.dealEpoch, seen, error) &&
       read(table, "game", "initial_bots", c.initialBots, seen, error) &&
+      read(table, "game", "arena_bots", c.arenaBots, seen, error) &&
+      read(table, "arena", "pay_uncollected", c.payUncollected, seen, error) &&
       read(table, "limits", "enabled", l.enabled, seen, error) &&
       read(table, "limits", "address_per_minute", l.addressPerMinute, seen, error) &&
       read(table, "limits", "address_burst", l.addressBurst, seen, error) &&

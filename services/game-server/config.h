@@ -77,6 +77,9 @@ struct ServerConfig {
   int seasonResetCap = 2000;            // a new season lowers ratings above the cap halfway to it
   std::int64_t dealEpoch = 1767225600;  // daily deal days count from here
   int initialBots = 30;  // bot players created when a server starts with none (0: never)
+  int arenaBots = 8;     // bot players that join each new tournament
+  // Prizes left uncollected are paid by the server when the next tournament starts.
+  bool payUncollected = true;
 
   RateLimitSettings limits;
   Ceilings ceilings;

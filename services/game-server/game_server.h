@@ -66,16 +66,20 @@ class GameServer {
   std::string contentFile(std::string_view name) const;
 
   // Upkeep (upkeep.cpp): applies the rating reset of every season that began since the last
-  // one applied, and starts the scheduled tournament when the last one's week is over.
+  // one applied, starts the scheduled tournament when the last one's cycle is over, and pays
+  // the prizes left uncollected of tournaments whose next one has started
+  // (`arena.pay_uncollected`).
   void upkeep();
-  // Starts a tournament of `type` now (admin); its id, or nullopt.
+  // Puts the weekly schedule's tournament in place when it is due: a read, and a write
+  // transaction only when a tournament must be created.
+  void ensureTournamentScheduled();
+  // Starts a tournament of `type` now, ending the open phase of the current one (admin
+  // "start-tournament", tests); its id, or nullopt.
   std::optional<std::int32_t> startTournament(int type);
-  int seasonNumber(std::int64_t at) const;
-  std::int64_t seasonEnd(std::int64_t at) const;
 
  private:
   void maintainSeasons();
-  void scheduleTournament();
+  void payFinishedTournaments();
 
   ServerConfig config_;
   CardCatalogue catalogue_;
@@ -88,7 +92,6 @@ class GameServer {
   std::function<double()> limitClock_;
   RouteTable routes_;
   std::mutex upkeepMutex_;
-  std::atomic<int> appliedSeason_{0};  // last season whose reset was applied (cached from storage)
 };
 
 }  // namespace gameserver

@@ -120,6 +120,31 @@ int main(int argc, char** argv) {
   auto* tournament = app.add_subcommand("start-tournament", "start a tournament now");
   int tournamentType = 0;
   tournament->add_option("type", tournamentType, "tournament type 0..6")->required();
+  // Tournaments and seasons: each command works on the stored calendar, which a serving
+  // server reads at its next request.
+  auto* tournaments = app.add_subcommand("tournament", "schedule, list, show, close, pay");
+  tournaments->require_subcommand(1);
+  auto* tSchedule = tournaments->add_subcommand("schedule", "schedule a tournament");
+  int scheduleType = 0;
+  std::optional<std::string> scheduleStart, schedulePrizes;
+  tSchedule->add_option("type", scheduleType, "tournament type 0..6")->required();
+  tSchedule->add_option("--start", scheduleStart, "\"YYYY-MM-DD HH:MM:SS\" UTC (default: now)");
+  tSchedule->add_option("--prizes", schedulePrizes, "seven prizes a,b,c,d,e,f,g");
+  auto* tList = tournaments->add_subcommand("list", "list the tournaments, latest first");
+  std::int32_t tournamentId = 0;
+  auto* tShow = tournaments->add_subcommand("show", "phases and standings of a tournament");
+  tShow->add_option("id", tournamentId)->required();
+  auto* tClose = tournaments->add_subcommand("close", "end a tournament's open phase now");
+  tClose->add_option("id", tournamentId)->required();
+  auto* tPay = tournaments->add_subcommand("pay", "pay every prize left uncollected");
+  tPay->add_option("id", tournamentId)->required();
+  auto* seasons = app.add_subcommand("season", "show, roll, set-end");
+  seasons->require_subcommand(1);
+  auto* sShow = seasons->add_subcommand("show", "the current season");
+  auto* sRoll = seasons->add_subcommand("roll", "start the next season now (its reset applied)");
+  auto* sEnd = seasons->add_subcommand("set-end", "move the current season's end");
+  std::string seasonEndText;
+  sEnd->add_option("time", seasonEndText, "\"YYYY-MM-DD HH:MM:SS\" UTC")->required();
   auto* news = app.add_subcommand("set-news", "set the news record");
   std::string newsTitle, newsText, newsButton = "OFF", newsLink;
   news->add_option("title", newsTitle)->required();
@@ -216,6 +241,22 @@ int main(int argc, char** argv) {
   auto finish = [&ok](const std::string& text) { return report(text, ok); };
   if (*seed) return finish(seedBots(*server, botCount, botSeed, ok));
   if (*tournament) return finish(startTournamentNow(*server, tournamentType, ok));
+  if (*tSchedule) {
+    std::optional<std::int64_t> start;
+    std::optional<std::array<int, 7>> prizes;
+    if (scheduleStart && !(start = parseTime(*scheduleStart)))
+      return report("--start must be \"YYYY-MM-DD HH:MM:SS\" (UTC)", false);
+    if (schedulePrizes && !(prizes = parsePrizes(*schedulePrizes)))
+      return report("--prizes must be seven whole numbers a,b,c,d,e,f,g", false);
+    return finish(scheduleTournamentCommand(*server, scheduleType, start, prizes, ok));
+  }
+  if (*tList) return finish(listTournaments(*server, ok));
+  if (*tShow) return finish(showTournament(*server, tournamentId, ok));
+  if (*tClose) return finish(closeTournamentCommand(*server, tournamentId, ok));
+  if (*tPay) return finish(payTournamentCommand(*server, tournamentId, ok));
+  if (*sShow) return finish(showSeason(*server, ok));
+  if (*sRoll) return finish(rollSeasonCommand(*server, ok));
+  if (*sEnd) return finish(setSeasonEndCommand(*server, seasonEndText, ok));
   if (*news) return finish(setNews(*server, newsTitle, newsText, newsButton, newsLink, ok));
   if (*warning) return finish(writeContentFile(*server, "warning.txt", warningText, ok));
   if (*version)

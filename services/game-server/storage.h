@@ -47,10 +47,13 @@ struct WorldProgress {
 struct Tournament {
   std::int32_t id = 0;
   int type = 0;
-  std::int64_t start = 0;
+  // Open for joining and arena matches from `start` until `close` (5 days unless an operator
+  // closed it early); the next tournament starts at `nextStart` (7 days after the start unless
+  // an operator scheduled another).
+  std::int64_t start = 0, close = 0, nextStart = 0;
   std::array<int, 7> prizes{};
-  // Open for joining and arena matches for 5 days from its start.
-  bool openAt(std::int64_t at) const { return at < start + 5 * 86400; }
+  bool paid = false;  // the server paid every prize left uncollected
+  bool openAt(std::int64_t at) const { return start <= at && at < close; }
 };
 
 struct TournamentEntry {
@@ -117,10 +120,20 @@ class TournamentStore {
  public:
   virtual ~TournamentStore() = default;
   virtual std::optional<Tournament> latestTournament() = 0;  // the one with the latest start
+  // The current tournament: the one with the latest start not after `at`.
+  virtual std::optional<Tournament> currentTournament(std::int64_t at) = 0;
   virtual std::optional<Tournament> tournament(std::int32_t id) = 0;
+  // All tournaments, latest start first, at most `limit`.
+  virtual std::vector<Tournament> tournaments(int limit) = 0;
   virtual std::int32_t insertTournament(const Tournament& tournament) = 0;
+  // Stores close, next start and the paid mark of a stored tournament.
+  virtual void updateTournament(const Tournament& tournament) = 0;
+  // Up to `limit` bot accounts in random order, for the bots that join each new tournament.
+  virtual std::vector<std::int32_t> botAccounts(int limit) = 0;
   // Ordered by rating descending, then by joining time.
   virtual std::vector<TournamentEntry> entries(std::int32_t tournament) = 0;
+  // The same order without the decks (the ranking of the tournament record).
+  virtual std::vector<TournamentEntry> standings(std::int32_t tournament) = 0;
   virtual std::optional<TournamentEntry> entry(std::int32_t tournament, std::int32_t account) = 0;
   virtual void putEntry(const TournamentEntry& entry) = 0;
   // Participants other than `exclude` nearest to `rating` first (deck = their arena deck).
@@ -133,6 +146,10 @@ class LadderStore {
  public:
   virtual ~LadderStore() = default;
   virtual void insertMatch(const MatchRecord& match) = 0;
+  // A bot match's provisional defeat of `loser` against `winner`: a lost row that
+  // dropProvisional() removes again (when the victory or draw report corrects it).
+  virtual void insertProvisional(const MatchRecord& match) = 0;
+  virtual void dropProvisional(std::int32_t loser) = 0;
   virtual std::vector<HistoryRow> history(std::int32_t account, int limit) = 0;
   // Players (bots excluded) by rating descending.
   virtual std::vector<PlayerRow> ladder(int limit) = 0;

@@ -1,100 +1,87 @@
-// Season resets and the weekly tournament schedule. Seasons last `seasonDays` from
-// `seasonEpoch`; at each new season every rating above the cap moves halfway down to it. A
-// tournament is open for 5 days; the next one starts 7 days after it, with the next type in
-// turn (or, on a fresh database, where the schedule from `tournamentEpoch` places it).
+// Season resets, the weekly tournament schedule and the prizes left uncollected; the
+// calendars themselves live in storage (season_calendar.h, tournament_schedule.h), so an
+// operator's command run beside the server is seen here too.
 #include "services/game-server/upkeep.h"
 
 #include <spdlog/spdlog.h>
 
+#include "services/game-server/season_calendar.h"
+#include "services/game-server/tournament_schedule.h"
 #include "services/game-server/validation.h"
 
 namespace gameserver {
-namespace {
-
-constexpr std::int64_t kDay = 86400;
-constexpr std::int64_t kWeek = 7 * kDay;
-
-std::int64_t floorDiv(std::int64_t a, std::int64_t b) {
-  std::int64_t q = a / b;
-  return (a % b != 0 && ((a < 0) != (b < 0))) ? q - 1 : q;
-}
-
-}  // namespace
 
 void GameServer::upkeep() {
   std::lock_guard lock(upkeepMutex_);
   try {
     maintainSeasons();
-    scheduleTournament();
+    ensureTournamentScheduled();
+    payFinishedTournaments();
   } catch (const std::exception& e) {
     spdlog::error("upkeep: {}", e.what());
   }
 }
 
-int GameServer::seasonNumber(std::int64_t at) const {
-  std::int64_t length = config_.seasonDays * kDay;
-  return static_cast<int>(
-      std::max<std::int64_t>(1, 1 + floorDiv(at - config_.seasonEpoch, length)));
-}
-
-std::int64_t GameServer::seasonEnd(std::int64_t at) const {
-  return config_.seasonEpoch +
-         static_cast<std::int64_t>(seasonNumber(at)) * config_.seasonDays * kDay;
-}
-
 void GameServer::maintainSeasons() {
-  int current = seasonNumber(now());
-  if (current <= appliedSeason_) return;
-  bool ok = storage_->write([&](StorageSession& session) {
-    auto stored = session.meta("season");
-    // A fresh database starts in the current season without a reset.
-    int applied = stored ? parseInt32(*stored).value_or(current) : current;
-    for (int season = applied; season < current && season < applied + 12; ++season)
-      session.lowerRatingsAbove(config_.seasonResetCap);
-    if (applied < current)
-      spdlog::info("season {} began: ratings above {} lowered", current, config_.seasonResetCap);
-    session.putMeta("season", std::to_string(current));
+  std::int64_t at = now();
+  bool due = false;
+  // A read first: the write transaction only when a season's reset is waiting.
+  if (!storage_->read([&](StorageSession& s) {
+        auto applied = s.meta("season");
+        due = !applied || parseInt32(*applied).value_or(0) < currentSeason(s, at, config_).number;
+      }) ||
+      !due)
+    return;
+  storage_->write([&](StorageSession& s) {
+    applySeasonResets(s, at, config_);
     return true;
   });
-  if (ok) appliedSeason_ = current;
 }
 
-void GameServer::scheduleTournament() {
+void GameServer::ensureTournamentScheduled() {
   std::int64_t at = now();
-  auto due = [&](const std::optional<Tournament>& latest) {
-    return !latest || at >= latest->start + kWeek;
-  };
   std::optional<Tournament> latest;
-  if (!storage_->read([&](StorageSession& s) { latest = s.latestTournament(); }) || !due(latest))
+  if (!storage_->read([&](StorageSession& s) { latest = s.latestTournament(); }) ||
+      !scheduleDue(latest, at))
     return;
-  storage_->write([&](StorageSession& session) {
-    auto latest = session.latestTournament();
-    if (!due(latest)) return false;
-    Tournament next;
-    next.prizes = config_.tournamentPrizes;
-    if (latest) {
-      // The schedule continues from the last tournament, types in turn.
-      next.start = latest->start + floorDiv(at - latest->start, kWeek) * kWeek;
-      next.type = (latest->type + 1) % 7;
-    } else {
-      std::int64_t k = floorDiv(at - config_.tournamentEpoch, kWeek);
-      next.start = config_.tournamentEpoch + k * kWeek;
-      next.type = static_cast<int>(((k % 7) + 7) % 7);
-    }
-    next.id = session.insertTournament(next);
-    spdlog::info("tournament {} of type {} starts {}", next.id, next.type, formatTime(next.start));
+  storage_->write([&](StorageSession& s) {
+    auto latest = s.latestTournament();
+    if (!scheduleDue(latest, at)) return false;
+    addTournament(s, weeklyTournament(latest, at, config_), config_, catalogue_, at);
     return true;
   });
+}
+
+void GameServer::payFinishedTournaments() {
+  if (!config_.payUncollected) return;
+  std::int64_t at = now();
+  std::vector<std::int32_t> due;
+  storage_->read([&](StorageSession& s) {
+    for (const Tournament& t : s.tournaments(16))
+      if (!t.paid && at >= t.nextStart && at >= t.close) due.push_back(t.id);
+  });
+  for (std::int32_t id : due) {
+    int paid = 0;
+    std::mt19937_64 random(std::random_device{}());
+    storage_->write([&](StorageSession& s) {
+      return payTournament(s, id, config_, catalogue_, at, random, paid).empty();
+    });
+    if (paid > 0) spdlog::info("tournament {}: {} uncollected prizes paid", id, paid);
+  }
 }
 
 std::optional<std::int32_t> GameServer::startTournament(int type) {
   std::optional<std::int32_t> id;
-  storage_->write([&](StorageSession& session) {
-    Tournament t;
-    t.type = type;
-    t.start = now();
-    t.prizes = config_.tournamentPrizes;
-    id = session.insertTournament(t);
+  std::int64_t at = now();
+  storage_->write([&](StorageSession& s) {
+    // Starting now ends the open phase of the current tournament.
+    if (auto current = s.currentTournament(at); current && current->openAt(at))
+      closeTournament(s, current->id, at);
+    std::int32_t made = 0;
+    if (!scheduleByOperator(s, type, at, config_.tournamentPrizes, config_, catalogue_, at, made)
+             .empty())
+      return false;
+    id = made;
     return true;
   });
   return id;

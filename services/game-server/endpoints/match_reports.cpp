@@ -102,6 +102,7 @@ std::string updateArenaPrev(GameServer& server, Call& call) {
     mine->rating = after;
     mine->deck = *deck;
     s.putEntry(*mine);
+    s.insertProvisional(MatchRecord{at, *enemyId, *id, theirs->rating, after, *arena});
     s.updateProfile(p);
     return true;
   });
@@ -167,6 +168,7 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
       if (!offline || !pending) return false;
       myRating = w.pendingEloBefore;
       w.pendingKind = 0;
+      s.dropProvisional(w.id);
       store();
       grantVideo(s, w.id);
       return true;
@@ -186,6 +188,7 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
       if (!pending || w.pendingEnemy != *loserId) return false;
       before = w.pendingEloBefore;
       w.pendingKind = 0;
+      s.dropProvisional(w.id);
       noteMismatch(label("enemy rating").c_str(), *winnerId, *reportedLoser, theirRating);
     } else {
       std::int32_t loserAfter = Utils::GetEloAfterLose(myRating, theirRating, kind.ratingRules);

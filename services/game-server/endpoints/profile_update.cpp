@@ -223,6 +223,7 @@ std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& 
   p.pendingEnemy = enemy->id;
   p.pendingEloBefore = p.elo;
   p.pendingArena = 0;
+  s.insertProvisional(MatchRecord{at, enemy->id, p.id, enemy->elo, after, 0});
   p.elo = after;
   grantVideo(s, p.id);
   p.totalMatch = addCapped(p.totalMatch, 1, counter);
@@ -324,7 +325,7 @@ std::string updateGeneric(GameServer& server, Call& call) {
   auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
     Update counted;
     std::optional<Tournament> tournament;
-    if (u.tprize) tournament = s.latestTournament();
+    if (u.tprize) tournament = s.currentTournament(at);
     // Before the rules below move the mine and the daily index on.
     SaveFacts facts = factsOf(u, p, tournament);
     why = checkBalances(u, ceilings, p);

@@ -1,12 +1,14 @@
 // Arena tournaments: the current tournament's record with its full ranking, and joining it
-// with a deck that follows the tournament type's rule. A tournament is open for 5 days; the
-// next one starts 7 days after it, with the next type in turn (see upkeep.cpp).
+// with a deck that follows the tournament type's rule. The calendar (open phase, next start,
+// the weekly schedule) is tournament_schedule.h's.
 #include <spdlog/spdlog.h>
 #include <nlohmann/json.hpp>
 
+#include "protocol/arena_rules.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
+#include "services/game-server/tournament_schedule.h"
 #include "services/game-server/validation.h"
 #include "services/game-server/wire_fields.h"
 
@@ -15,42 +17,68 @@ namespace {
 
 namespace wire = protocol::wire;
 
-// The deck rule of a tournament type: 1 only common cards, 3 at least five foil cards, 6 no
-// epic card; every other type takes any deck.
-bool followsRule(int type, const std::vector<std::int32_t>& deck, const CardCatalogue& catalogue) {
-  int foils = 0;
-  for (std::int32_t id : deck) {
-    int rarity = catalogue.card(id).rarity;
-    if (type == 1 && rarity != 0) return false;
-    if (type == 6 && rarity == 2) return false;
-    foils += CardCatalogue::isFoil(id);
+// `text` inside a JSON string: quotes, backslashes and control characters escaped (names are
+// valid UTF-8, checked at registration, and pass as they are).
+void appendJsonText(std::string& out, std::string_view text) {
+  for (char c : text) {
+    if (c == '"' || c == '\\') {
+      out += '\\';
+      out += c;
+    } else if (static_cast<unsigned char>(c) < 0x20) {
+      constexpr char kHex[] = "0123456789abcdef";
+      out += "\\u00";
+      out += kHex[(c >> 4) & 0xf];
+      out += kHex[c & 0xf];
+    } else {
+      out += c;
+    }
   }
-  return type != 3 || foils >= 5;
+}
+
+// Field 2 of the record: the start the client counts from. It adds 5 days while the
+// tournament is open and 7 when it is closed, so the close and the next start are sent as
+// those offsets and the client's countdowns end with the server's phases even when an
+// operator moved them.
+std::int64_t countdownBase(const Tournament& t, std::int64_t at) {
+  return t.openAt(at) ? t.close - protocol::arena::kOpenSeconds
+                      : t.nextStart - protocol::arena::kCycleSeconds;
 }
 
 std::string tournamentRecord(GameServer& server, Call&) {
+  // Creates the scheduled tournament when the upkeep has not yet; otherwise only reads.
+  server.ensureTournamentScheduled();
+  std::int64_t at = server.now();
   std::optional<Tournament> t;
   std::vector<TournamentEntry> entries;
   bool ok = server.storage().read([&](StorageSession& s) {
-    t = s.latestTournament();
-    if (t) entries = s.entries(t->id);
+    t = s.currentTournament(at);
+    if (t) entries = s.standings(t->id);
   });
   if (!ok || !t) return "";
-  std::int64_t at = server.now();
-  nlohmann::json ranking = nlohmann::json::array();
-  int position = 0;
-  for (const auto& e : entries)
-    ranking.push_back({{"position", std::to_string(++position)},
-                       {"name", e.name},
-                       {"id", std::to_string(e.account)},
-                       {"dummy", std::to_string(e.rating)},
-                       {"GotReward", std::to_string(e.gotReward)}});
   std::string answer = std::to_string(t->id) + "/" + std::to_string(t->type) + "/" +
-                       formatTime(t->start) + "/" + (t->openAt(at) ? "1" : "0");
+                       formatTime(countdownBase(*t, at)) + "/" + (t->openAt(at) ? "1" : "0");
   for (int prize : t->prizes) answer += "/" + std::to_string(prize);
-  // Names hold no "/" (registration refuses it), so the ranking stays one field.
-  return answer + "/" + formatTime(at) + "/" +
-         ranking.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  answer += "/" + formatTime(at) + "/";
+  // Names hold no "/" (registration refuses it), so the ranking stays one field. Written by
+  // hand: 10,000 participants are some 850 KB, and this is the hot read of the arena page.
+  answer.reserve(answer.size() + entries.size() * 96);
+  answer += '[';
+  int position = 0;
+  for (const auto& e : entries) {
+    if (position) answer += ',';
+    answer += "{\"position\":\"";
+    answer += std::to_string(++position);
+    answer += "\",\"name\":\"";
+    appendJsonText(answer, e.name);
+    answer += "\",\"id\":\"";
+    answer += std::to_string(e.account);
+    answer += "\",\"dummy\":\"";
+    answer += std::to_string(e.rating);
+    answer += "\",\"GotReward\":\"";
+    answer += std::to_string(e.gotReward);
+    answer += "\"}";
+  }
+  return answer + ']';
 }
 
 std::string tournamentJoin(GameServer& server, Call& call) {
@@ -65,7 +93,7 @@ std::string tournamentJoin(GameServer& server, Call& call) {
   std::string why;
   bool ok = server.storage().write([&](StorageSession& s) {
     auto p = s.profile(*id);
-    auto t = s.latestTournament();
+    auto t = s.currentTournament(at);
     if (!p || !t) return why = "no account", false;
     if (!t->openAt(at)) return why = "tournament closed", false;
     auto counts = storedCounts(p->collection);

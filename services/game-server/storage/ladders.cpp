@@ -16,6 +16,13 @@ CREATE TABLE matches (
 CREATE INDEX matches_winner ON matches(winner, id);
 CREATE INDEX matches_loser ON matches(loser, id);
 )sql",
+    // 2: a bot match's provisional defeat is listed until its report settles it (a table of
+    // its own: idempotent, so a database opened as an older layout migrates again).
+    R"sql(
+CREATE TABLE IF NOT EXISTS provisional_matches (
+  match INTEGER PRIMARY KEY, loser INTEGER NOT NULL);
+CREATE INDEX IF NOT EXISTS provisional_matches_loser ON provisional_matches(loser);
+)sql",
 };
 
 }  // namespace
@@ -29,6 +36,25 @@ void SqliteLadders::insertMatch(const MatchRecord& m) {
   s.bind(m.at).bind(m.winner).bind(m.loser).bind(m.winnerRating).bind(m.loserRating);
   s.bind(m.arena);
   s.step();
+}
+
+void SqliteLadders::insertProvisional(const MatchRecord& m) {
+  // One pending bot match per account: a newer provisional defeat replaces an unsettled one.
+  dropProvisional(m.loser);
+  insertMatch(m);
+  auto s = db_.prepare("INSERT INTO provisional_matches (match,loser) VALUES (?,?)");
+  s.bind(db_.lastInsertId()).bind(m.loser);
+  s.step();
+}
+
+void SqliteLadders::dropProvisional(std::int32_t loser) {
+  auto rows = db_.prepare(
+      "DELETE FROM matches WHERE id IN (SELECT match FROM provisional_matches WHERE loser=?)");
+  rows.bind(loser);
+  rows.step();
+  auto marks = db_.prepare("DELETE FROM provisional_matches WHERE loser=?");
+  marks.bind(loser);
+  marks.step();
 }
 
 std::vector<HistoryRow> SqliteLadders::history(std::int32_t account, int limit) {

@@ -60,9 +60,14 @@ class SqliteTournaments : public virtual TournamentStore {
  public:
   explicit SqliteTournaments(SqliteDb& db) : db_(db) {}
   std::optional<Tournament> latestTournament() override;
+  std::optional<Tournament> currentTournament(std::int64_t at) override;
   std::optional<Tournament> tournament(std::int32_t id) override;
+  std::vector<Tournament> tournaments(int limit) override;
   std::int32_t insertTournament(const Tournament& tournament) override;
+  void updateTournament(const Tournament& tournament) override;
+  std::vector<std::int32_t> botAccounts(int limit) override;
   std::vector<TournamentEntry> entries(std::int32_t tournament) override;
+  std::vector<TournamentEntry> standings(std::int32_t tournament) override;
   std::optional<TournamentEntry> entry(std::int32_t tournament, std::int32_t account) override;
   void putEntry(const TournamentEntry& entry) override;
   std::vector<PlayerRow> arenaEnemiesNear(std::int32_t tournament, std::int32_t exclude,
@@ -76,6 +81,8 @@ class SqliteLadders : public virtual LadderStore {
  public:
   explicit SqliteLadders(SqliteDb& db) : db_(db) {}
   void insertMatch(const MatchRecord& match) override;
+  void insertProvisional(const MatchRecord& match) override;
+  void dropProvisional(std::int32_t loser) override;
   std::vector<HistoryRow> history(std::int32_t account, int limit) override;
   std::vector<PlayerRow> ladder(int limit) override;
   std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) override;

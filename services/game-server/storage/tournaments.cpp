@@ -17,19 +17,44 @@ CREATE TABLE tournament_entries (
   PRIMARY KEY (tournament, account));
 CREATE INDEX tournament_entries_rating ON tournament_entries(tournament, rating);
 )sql",
+    // 2: the close and the next start stored (an operator may move them), and the paid mark;
+    // a table of its own (idempotent, so a database opened as an older layout migrates again).
+    R"sql(
+CREATE TABLE IF NOT EXISTS tournament_phases (
+  tournament INTEGER PRIMARY KEY, close INTEGER NOT NULL, next_start INTEGER NOT NULL,
+  paid INTEGER NOT NULL);
+INSERT OR IGNORE INTO tournament_phases SELECT id, start + 432000, start + 604800,
+  id <> (SELECT id FROM tournaments ORDER BY start DESC, id DESC LIMIT 1) FROM tournaments;
+)sql",
+    // 3: the ranking in its order, without a sort (the record of 10,000 participants).
+    R"sql(
+CREATE INDEX IF NOT EXISTS tournament_entries_ranking
+  ON tournament_entries(tournament, rating DESC, joined, account, got_reward);
+)sql",
 };
 
-std::optional<Tournament> oneTournament(SqliteDb& db, const std::string& sql,
-                                        std::optional<std::int32_t> id) {
-  auto s = db.prepare(sql);
-  if (id) s.bind(*id);
-  if (!s.step()) return std::nullopt;
+constexpr const char* kColumns =
+    "SELECT t.id,t.type,t.start,t.p0,t.p1,t.p2,t.p3,t.p4,t.p5,t.p6,p.close,p.next_start,p.paid "
+    "FROM tournaments t JOIN tournament_phases p ON p.tournament=t.id ";
+
+Tournament readTournament(const Statement& s) {
   Tournament t;
   t.id = s.int32(0);
   t.type = static_cast<int>(s.integer(1));
   t.start = s.integer(2);
   for (int i = 0; i < 7; ++i) t.prizes[i] = static_cast<int>(s.integer(3 + i));
+  t.close = s.integer(10);
+  t.nextStart = s.integer(11);
+  t.paid = s.integer(12) != 0;
   return t;
+}
+
+std::optional<Tournament> oneTournament(SqliteDb& db, const std::string& where,
+                                        std::optional<std::int64_t> value) {
+  auto s = db.prepare(kColumns + std::string(where));
+  if (value) s.bind(*value);
+  if (!s.step()) return std::nullopt;
+  return readTournament(s);
 }
 
 TournamentEntry readEntry(const Statement& s) {
@@ -49,15 +74,23 @@ TournamentEntry readEntry(const Statement& s) {
 const StoreSchema kTournamentSchema{"tournaments", kMigrations};
 
 std::optional<Tournament> SqliteTournaments::latestTournament() {
-  return oneTournament(db_,
-                       "SELECT id,type,start,p0,p1,p2,p3,p4,p5,p6 FROM tournaments "
-                       "ORDER BY start DESC, id DESC LIMIT 1",
-                       std::nullopt);
+  return oneTournament(db_, "ORDER BY t.start DESC, t.id DESC LIMIT 1", std::nullopt);
+}
+
+std::optional<Tournament> SqliteTournaments::currentTournament(std::int64_t at) {
+  return oneTournament(db_, "WHERE t.start<=? ORDER BY t.start DESC, t.id DESC LIMIT 1", at);
 }
 
 std::optional<Tournament> SqliteTournaments::tournament(std::int32_t id) {
-  return oneTournament(db_, "SELECT id,type,start,p0,p1,p2,p3,p4,p5,p6 FROM tournaments WHERE id=?",
-                       id);
+  return oneTournament(db_, "WHERE t.id=?", std::int64_t{id});
+}
+
+std::vector<Tournament> SqliteTournaments::tournaments(int limit) {
+  auto s = db_.prepare(kColumns + std::string("ORDER BY t.start DESC, t.id DESC LIMIT ?"));
+  s.bind(std::int32_t{limit});
+  std::vector<Tournament> out;
+  while (s.step()) out.push_back(readTournament(s));
+  return out;
 }
 
 std::int32_t SqliteTournaments::insertTournament(const Tournament& t) {
@@ -66,7 +99,27 @@ std::int32_t SqliteTournaments::insertTournament(const Tournament& t) {
   s.bind(std::int32_t{t.type}).bind(t.start);
   for (int prize : t.prizes) s.bind(std::int32_t{prize});
   s.step();
-  return db_.lastInsertId();
+  std::int32_t id = db_.lastInsertId();
+  auto phases = db_.prepare(
+      "INSERT INTO tournament_phases (tournament,close,next_start,paid) VALUES (?,?,?,?)");
+  phases.bind(id).bind(t.close).bind(t.nextStart).bind(std::int32_t{t.paid});
+  phases.step();
+  return id;
+}
+
+void SqliteTournaments::updateTournament(const Tournament& t) {
+  auto s =
+      db_.prepare("UPDATE tournament_phases SET close=?, next_start=?, paid=? WHERE tournament=?");
+  s.bind(t.close).bind(t.nextStart).bind(std::int32_t{t.paid}).bind(t.id);
+  s.step();
+}
+
+std::vector<std::int32_t> SqliteTournaments::botAccounts(int limit) {
+  auto s = db_.prepare("SELECT id FROM accounts WHERE is_bot=1 ORDER BY random() LIMIT ?");
+  s.bind(std::int32_t{limit});
+  std::vector<std::int32_t> out;
+  while (s.step()) out.push_back(s.int32(0));
+  return out;
 }
 
 std::vector<TournamentEntry> SqliteTournaments::entries(std::int32_t tournament) {
@@ -77,6 +130,25 @@ std::vector<TournamentEntry> SqliteTournaments::entries(std::int32_t tournament)
   s.bind(tournament);
   std::vector<TournamentEntry> out;
   while (s.step()) out.push_back(readEntry(s));
+  return out;
+}
+
+std::vector<TournamentEntry> SqliteTournaments::standings(std::int32_t tournament) {
+  auto s = db_.prepare(
+      "SELECT e.account,a.name,e.rating,e.got_reward FROM tournament_entries e "
+      "JOIN accounts a ON a.id=e.account WHERE e.tournament=? "
+      "ORDER BY e.rating DESC, e.joined, e.account");
+  s.bind(tournament);
+  std::vector<TournamentEntry> out;
+  while (s.step()) {
+    TournamentEntry e;
+    e.tournament = tournament;
+    e.account = s.int32(0);
+    e.name = s.text(1);
+    e.rating = s.int32(2);
+    e.gotReward = static_cast<int>(s.integer(3));
+    out.push_back(std::move(e));
+  }
   return out;
 }
 
