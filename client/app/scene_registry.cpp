@@ -6,6 +6,7 @@
 #include "client/match/match_components.h"
 #include "client/server/news_script.h"
 #include "client/shell/shell_components.h"
+#include "client/shop/shop_components.h"
 #include "engine/core/app.h"
 #include "engine/scene/layout.h"
 #include "engine/ui/ui_components.h"
@@ -20,6 +21,7 @@ void registerComponents(engine::App& app) {
   registerShellComponents(registry);
   registerLobbyComponents(registry);
   registerCraftingComponents(registry);
+  registerShopComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
 }

@@ -6,6 +6,7 @@
 #include "client/catalogue/xml_reader_script.h"
 #include "client/lobby/button_wheel_script.h"
 #include "client/lobby/chest_script.h"
+#include "client/lobby/found_card_notices.h"
 #include "client/lobby/lobby_rules.h"
 #include "client/lobby/promote_demote_panel_script.h"
 #include "client/lobby/top_bar_script.h"
@@ -519,38 +520,7 @@ void LobbyScript::GetNewCards(std::int32_t quantity) {
   startRoutine(ShowNewCards(std::move(cards)));
 }
 
-void LobbyScript::CheckAchiev(const Card& card) {
-  struct Notice {
-    profile::IntKey counter;
-    std::int32_t count;
-    int achievement;
-    const char* title;
-    const char* desc;
-  };
-  auto firstOf = [](std::initializer_list<Notice> chain) {
-    for (const Notice& n : chain)
-      if (profile::read(n.counter) == n.count &&
-          profile::read(profile::keys::achievement(n.achievement)) == 0) {
-        Utils::ShowPopDown(n.title, n.desc);
-        return;
-      }
-  };
-  if (card.rarity == 1)
-    firstOf({{keys::CardRare, 1, 8, "Rare Owner", "Find a Rare Card"},
-             {keys::CardRare, 5, 9, "Rare Finder", "Find 5 Rare Cards"},
-             {keys::CardRare, 15, 10, "Rare Magnate", "Find 15 Rare Cards"}});
-  if (card.rarity == 2)
-    firstOf({{keys::CardEpic, 1, 11, "Epic Owner", "Find an Epic Card"},
-             {keys::CardEpic, 3, 12, "Epic Finder", "Find 3 Epic Cards"},
-             {keys::CardEpic, 5, 13, "Epic Magnate", "Find 5 Epic Cards"}});
-  if (!card.isFoil) return;
-  for (const Notice& n : {Notice{keys::CardFoil, 1, 27, "Golden Owner", "Find a golden card"},
-                          Notice{keys::CardFoil, 10, 28, "Golden Finder", "Find 10 golden cards"},
-                          Notice{keys::CardFoil, 50, 29, "Golden Finder", "Find 50 golden cards"}})
-    firstOf({n});
-  if (card.id >= 10000 && card.id <= 10002 && profile::read(profile::keys::achievement(30)) == 0)
-    Utils::ShowPopDown("Golden Eggs", "Find a golden chicken");
-}
+void LobbyScript::CheckAchiev(const Card& card) { Utils::ShowFoundCardNotices(card.rarity, card); }
 
 engine::Routine LobbyScript::ShowNewCard(Card card) {
   while (loadingShown()) co_await engine::wait(0.1);

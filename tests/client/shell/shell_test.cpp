@@ -13,6 +13,7 @@
 #include "client/shell/running_text_script.h"
 #include "client/shell/scene_managers_custom.h"
 #include "client/shell/small_components.h"
+#include "client/shop/shop_card_rotation_script.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/scene/resources.h"
@@ -277,10 +278,13 @@ TEST_F(Shell, PersistentObjectsSurviveASceneChange) {
 class Pages : public Shell {
  protected:
   Pages() {
-    // The page switcher alone: the lobby's controller (and its server exchanges) stays out.
+    // The page switcher alone: the lobby's controller and the shop's daily deal (and their
+    // server exchanges) stay out.
     engine::scenes().setSetup("Lobby", [](engine::Node& tree) {
       engine::Node* page = tree.find("Menu/LobbyScene");
       page->removeComponent(*page->getComponent<LobbyScript>());
+      engine::Node* deal = tree.find("Menu/ShopScene")->findDeep("DailyDeal");
+      deal->removeComponent(*deal->getComponent<ShopCardRotationScript>());
     });
     engine::scenes().loadNow("Lobby");
     frames(2);
@@ -357,10 +361,7 @@ TEST_F(Pages, SavedDecksSwitchAtOnce) {
 // The shop page's scroll view waits half a second, then glides to the end of its content.
 TEST_F(Pages, ScrollBottomGlidesTheShopToItsEnd) {
   pages->ChangeScene("ShopScene");
-  engine::Node& shelf = pages->ShopScene->createChild("Shelf");
-  shelf.rect().size = {400, 300};
-  auto& scroll = shelf.addComponent<engine::ui::ScrollView>();
-  shelf.createChild("Content").rect().size = {400, 2000};
+  auto& scroll = *pages->ShopScene->getComponentInChildren<engine::ui::ScrollView>(true);
   scroll.setNormalizedPosition({0, 1});  // at the top
   pages->startRoutine(pages->ScrollBottom());
   app.advance(0.4);
@@ -369,7 +370,7 @@ TEST_F(Pages, ScrollBottomGlidesTheShopToItsEnd) {
   EXPECT_EQ(scroll.normalizedPosition().y, 1);
   app.advance(0.2);
   frames(2);
-  EXPECT_GT(scroll.velocity.y, 0);
+  EXPECT_LT(scroll.normalizedPosition().y, 1) << "the glide has begun";
   app.advance(3);
   frames(2);
   EXPECT_EQ(scroll.normalizedPosition().y, 0) << "the end of the shelf shows";
@@ -377,6 +378,8 @@ TEST_F(Pages, ScrollBottomGlidesTheShopToItsEnd) {
 
 TEST_F(Pages, ScrollBottomWithoutAScrollViewDoesNothing) {
   pages->ChangeScene("ShopScene");
+  for (auto* scroll : pages->ShopScene->getComponentsInChildren<engine::ui::ScrollView>(true))
+    scroll->node().removeComponent(*scroll);
   pages->startRoutine(pages->ScrollBottom());
   app.advance(1);
   frames(2);
