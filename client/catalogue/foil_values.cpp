@@ -58,11 +58,17 @@ void applyLevelTwo(Card& card) {
 }  // namespace
 
 void applyFoilEffectiveValues(Card& card) {
+  applyFoilEffectiveValues(card,
+                           [](std::int32_t id) { return XmlReaderScript::getCardFromID(id); });
+}
+
+void applyFoilEffectiveValues(Card& card,
+                              const std::function<std::optional<Card>(std::int32_t)>& cardOf) {
   if (card.id < kFoilOffset || XmlReaderScript::isTreasureGoblinCard(card.id) ||
       card.foilValuesApplied)
     return;
   if (card.level == 0 || card.level == 1) {
-    std::optional<Card> next = XmlReaderScript::getCardFromID(card.id + 1);
+    std::optional<Card> next = cardOf(card.id + 1);
     if (!next) {
       engine::log::error("Foil card {} has no next level to play as", card.id);
       return;

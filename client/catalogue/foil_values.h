@@ -12,10 +12,18 @@
 // missing next family member (a broken catalogue) leaves the record unchanged and logs it.
 #pragma once
 
+#include <functional>
+#include <optional>
+
 #include "client/catalogue/card.h"
 
 namespace quorlin {
 
+// The next family member is looked up in the loaded catalogue (XmlReaderScript).
 void applyFoilEffectiveValues(Card& card);
+// The same with the next family member from `cardOf` (a catalogue of one's own, as the game
+// server keeps).
+void applyFoilEffectiveValues(Card& card,
+                              const std::function<std::optional<Card>(std::int32_t)>& cardOf);
 
 }  // namespace quorlin

@@ -88,5 +88,8 @@ std::string setPlayer(GameServer& server, std::int32_t id, const PlayerSettings&
 // reverted yet (so repeated reverts walk back through a run of moves), logged as "revert".
 // Refused when there is no such move.
 std::string revertDevice(GameServer& server, std::int32_t id, bool& ok);
+// Writes the newest stored record of the room named `room` (protocol/match_record.h) as JSON
+// to `path` ("" : match-<room>.json); answers what it wrote, or why not.
+std::string exportMatch(GameServer& server, const std::string& room, std::string path, bool& ok);
 
 }  // namespace gameserver

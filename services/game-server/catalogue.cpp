@@ -4,6 +4,8 @@
 #include <sstream>
 
 #include "client/catalogue/card_catalogue.h"
+#include "client/catalogue/foil_values.h"
+#include "rules/card_rules.h"
 
 namespace gameserver {
 
@@ -21,6 +23,7 @@ std::optional<CardCatalogue> CardCatalogue::fromXml(std::string_view xml, std::s
       return std::nullopt;
     }
     catalogue.cards_.push_back(Card{card->rarity, card->level});
+    catalogue.records_.push_back(*card);
   }
   if (catalogue.cards_.empty()) {
     *error = "card list holds no card";
@@ -47,6 +50,22 @@ bool CardCatalogue::isCard(int id) const {
 
 const CardCatalogue::Card& CardCatalogue::card(int id) const {
   return cards_[static_cast<std::size_t>(id >= 10000 ? id - 10000 : id)];
+}
+
+std::optional<quorlin::Card> CardCatalogue::playCard(int id) const {
+  auto record = [this](int id) -> std::optional<quorlin::Card> {
+    if (!isCard(id)) return std::nullopt;
+    quorlin::Card card = records_[static_cast<std::size_t>(id % quorlin::kFoilOffset)];
+    card.id = id;
+    card.isFoil = isFoil(id);
+    card.armor = card.pierce = 0;
+    return card;
+  };
+  std::optional<quorlin::Card> card = record(id);
+  if (!card) return std::nullopt;
+  quorlin::applyFoilEffectiveValues(*card, record);
+  quorlin::rules::readyForPlay(*card);
+  return card;
 }
 
 std::vector<int> CardCatalogue::pool(int rarity) const {

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "client/catalogue/card.h"
+
 namespace gameserver {
 
 class CardCatalogue {
@@ -32,9 +34,13 @@ class CardCatalogue {
   static bool isTreasureGoblin(int id) { return (id % 10000) >= 543 && (id % 10000) <= 545; }
   // Level-0 base ids of a rarity outside the treasure-goblin family, ascending.
   std::vector<int> pool(int rarity) const;
+  // The card of a base or foil id as it plays on the board (foil values, armour and pierce),
+  // the same values the match screens play it with; nullopt when it is no card.
+  std::optional<quorlin::Card> playCard(int id) const;
 
  private:
   std::vector<Card> cards_;
+  std::vector<quorlin::Card> records_;  // by base id
 };
 
 }  // namespace gameserver

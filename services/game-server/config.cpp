@@ -54,6 +54,7 @@ std::string validateConfig(const ServerConfig& c) {
   if (c.seasonDays < 1) return "game.season_days must be at least 1";
   if (c.arenaBots < 0 || c.arenaBots > 1000) return "game.arena_bots must be 0..1000";
   if (c.initialBots < 0 || c.initialBots > 10000) return "game.initial_bots must be 0..10000";
+  if (c.recordKeepDays < 1 || c.recordKeepDays > 3650) return "records.keep_days must be 1..3650";
   static const std::set<std::string> levels = {"trace", "debug", "info", "warn", "error", "off"};
   if (!levels.count(c.logLevel)) return "log.level must be trace, debug, info, warn, error or off";
   return "";
@@ -105,6 +106,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "game", "initial_bots", c.initialBots, seen, error) &&
       read(table, "game", "arena_bots", c.arenaBots, seen, error) &&
       read(table, "arena", "pay_uncollected", c.payUncollected, seen, error) &&
+      read(table, "records", "keep_days", c.recordKeepDays, seen, error) &&
       read(table, "limits", "enabled", l.enabled, seen, error) &&
       read(table, "limits", "address_per_minute", l.addressPerMinute, seen, error) &&
       read(table, "limits", "address_burst", l.addressBurst, seen, error) &&
@@ -138,6 +140,16 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
     else
       return *error = key + " must be enforce, log or off", std::nullopt;
   }
+  std::string reports;
+  if (!read(table, "records", "check_reports", reports, seen, error)) return std::nullopt;
+  if (reports == "enforce")
+    c.reportCheck = RuleMode::enforce;
+  else if (reports == "log")
+    c.reportCheck = RuleMode::log;
+  else if (reports == "off")
+    c.reportCheck = RuleMode::off;
+  else if (!reports.empty())
+    return *error = "records.check_reports must be enforce, log or off", std::nullopt;
   if (!read(table, "economy", "stage_gold", c.economy.stageGold, seen, error) ||
       !read(table, "economy", "stage_gems", c.economy.stageGems, seen, error))
     return std::nullopt;

@@ -84,6 +84,12 @@ struct ServerConfig {
   RateLimitSettings limits;
   Ceilings ceilings;
   EconomySettings economy;
+
+  // Records of online matches (the room service's) and the checks of match reports by them.
+  int recordKeepDays = 30;  // a record is forgotten this long after it was stored
+  // enforce: a report the record does not bear out is refused; log: stored and audit-logged;
+  // off: reports are taken as they come (ratings still computed by the server).
+  RuleMode reportCheck = RuleMode::enforce;
 };
 
 // Reads `path` over the defaults. Returns nullopt and sets `error` on any problem.

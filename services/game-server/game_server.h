@@ -24,6 +24,7 @@
 #include "services/game-server/mailer.h"
 #include "services/game-server/rate_limiter.h"
 #include "services/game-server/request.h"
+#include "services/game-server/room_records.h"
 #include "services/game-server/routes.h"
 #include "services/game-server/storage.h"
 
@@ -56,6 +57,9 @@ class GameServer {
   KeyStore& keys() { return keys_; }
   Mailer& mailer() { return *mailer_; }
   std::int64_t now() const { return clock_(); }
+  // The room service's match records (room_records.h) and the reports they refused.
+  RoomRecordKeeper& roomRecords() { return *roomRecords_; }
+  std::atomic<std::int64_t> refusedReports{0};
   // The clock the rate limits run on (steadySeconds unless a test sets its own).
   void setLimitClock(std::function<double()> clock) { limitClock_ = std::move(clock); }
 
@@ -80,6 +84,7 @@ class GameServer {
  private:
   void maintainSeasons();
   void payFinishedTournaments();
+  void forgetOldRecords();
 
   ServerConfig config_;
   CardCatalogue catalogue_;
@@ -92,6 +97,8 @@ class GameServer {
   std::function<double()> limitClock_;
   RouteTable routes_;
   std::mutex upkeepMutex_;
+  std::int64_t recordsForgottenAt_ = 0;  // under upkeepMutex_
+  std::unique_ptr<RoomRecordKeeper> roomRecords_ = std::make_unique<RoomRecordKeeper>(*this);
 };
 
 }  // namespace gameserver

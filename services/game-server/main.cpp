@@ -15,6 +15,7 @@
 #include "services/game-server/http_front.h"
 #include "services/game-server/server_setup.h"
 #include "services/game-server/upkeep.h"
+#include "services/room-service/match_recorder.h"
 #include "services/room-service/websocket_front.h"
 
 namespace {
@@ -53,9 +54,18 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
   pthread_sigmask(SIG_BLOCK, &signals, nullptr);
   // The room service runs on its own thread (started with the signals blocked, so they reach
   // the waiter below) and listener, and stops when serve() returns.
-  std::unique_ptr<roomservice::RoomServiceThread> roomService;
+  // The room service hands the record of every online match to the game server's storage.
+  roomservice::MatchRecorder recorder(
+      [&server](const matchrecord::RoomRecord& record) { server.roomRecords().keep(record); },
+      [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+      },
+      [&server] { return server.now(); });
+  std::unique_ptr<roomservice::RoomServiceThread> roomService;  // stops before the recorder goes
   if (rooms.enabled) {
-    roomService = roomservice::RoomServiceThread::start(rooms, &error);
+    roomService = roomservice::RoomServiceThread::start(rooms, &error, &recorder);
     if (!roomService) {
       spdlog::error("{}", error);
       return 1;
@@ -194,6 +204,12 @@ int main(int argc, char** argv) {
                              "the last wheel spin moves 8 hours 1 minute into the past");
   setPlayerCommand->add_flag("--daily-due", playerSettings.dailyDue,
                              "the last daily claim moves 24 hours 1 minute into the past");
+  auto* exportRoom =
+      app.add_subcommand("export-match", "write the record of a room's match (JSON)");
+  std::string exportName, exportPath;
+  exportRoom->add_option("room", exportName, "the room's name, as the match history gives it")
+      ->required();
+  exportRoom->add_option("--out", exportPath, "file to write (default match-ROOM.json)");
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -269,5 +285,6 @@ int main(int argc, char** argv) {
   if (*ledger) return finish(showLedger(*server, playerId, ok));
   if (*grant) return finish(grantCurrency(*server, playerId, grantGold, grantGems, grantDust, ok));
   if (*setPlayerCommand) return finish(setPlayer(*server, playerId, playerSettings, ok));
+  if (*exportRoom) return finish(exportMatch(*server, exportName, exportPath, ok));
   return serve(*server, *config, *rooms);
 }

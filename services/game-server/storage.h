@@ -65,15 +65,32 @@ struct TournamentEntry {
   std::int64_t joined = 0;
 };
 
+// The room a bot match is listed with in the match history.
+inline constexpr std::string_view kBotRoom = "bot";
+
 struct MatchRecord {
   std::int64_t at = 0;
   std::int32_t winner = 0, loser = 0, winnerRating = 0, loserRating = 0, arena = 0;
+  std::string room;  // the room of an online match, "" for a bot match
 };
 
 struct HistoryRow {
   bool won = false;
   std::string opponent;
   std::int32_t rating = 0;  // the opponent's rating after the match
+  std::string room;
+};
+
+// The room service's record of one online match (protocol/match_record.h) as stored: its
+// JSON text and the columns it is looked up by.
+struct StoredRoomRecord {
+  std::int64_t row = 0;  // filled on reads
+  std::string id, room;
+  std::int64_t openedAt = 0, storedAt = 0;
+  std::int32_t creator = -1, joiner = -1;  // accounts as the players named themselves
+  std::int32_t mode = 0;
+  std::string body;
+  std::int32_t reportedBy = 0;  // the account whose report it settled, 0 while none
 };
 
 struct PlayerRow {
@@ -157,6 +174,23 @@ class LadderStore {
   virtual std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) = 0;
 };
 
+// Records of online matches, kept for `records.keep_days`.
+class RoomRecordStore {
+ public:
+  virtual ~RoomRecordStore() = default;
+  // Stores a record, or replaces the one with its id (its report mark stays).
+  virtual void putRoomRecord(const StoredRoomRecord& record) = 0;
+  // The newest record of the two accounts (in either seat) in game mode `mode` that no report
+  // has settled yet.
+  virtual std::optional<StoredRoomRecord> unsettledRecord(std::int32_t a, std::int32_t b,
+                                                          std::int32_t mode) = 0;
+  // The newest record of a room name.
+  virtual std::optional<StoredRoomRecord> roomRecord(std::string_view room) = 0;
+  virtual void settleRecord(std::int64_t row, std::int32_t reporter) = 0;
+  // Forgets records stored before `at`; how many.
+  virtual std::int64_t forgetRecordsBefore(std::int64_t at) = 0;
+};
+
 // Named values of the server's own state ("season": the last season whose reset was applied).
 // Request keys are not stored: they live in memory (key_store.h).
 class ServerStateStore {
@@ -216,7 +250,8 @@ class StorageSession : public virtual ProfileStore,
                        public virtual LadderStore,
                        public virtual ServerStateStore,
                        public virtual AuditStore,
-                       public virtual LedgerStore {};
+                       public virtual LedgerStore,
+                       public virtual RoomRecordStore {};
 
 class Storage {
  public:

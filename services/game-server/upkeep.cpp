@@ -17,9 +17,25 @@ void GameServer::upkeep() {
     maintainSeasons();
     ensureTournamentScheduled();
     payFinishedTournaments();
+    forgetOldRecords();
   } catch (const std::exception& e) {
     spdlog::error("upkeep: {}", e.what());
   }
+}
+
+// Match records older than their keep time go, checked once an hour.
+void GameServer::forgetOldRecords() {
+  const std::int64_t at = now();
+  if (at < recordsForgottenAt_ + 3600) return;
+  std::int64_t forgotten = 0;
+  if (storage_->write([&](StorageSession& s) {
+        forgotten = s.forgetRecordsBefore(at - std::int64_t{config_.recordKeepDays} * 86400);
+        return true;
+      }))
+    recordsForgottenAt_ = at;
+  if (forgotten > 0)
+    spdlog::info("{} match records older than {} days forgotten", forgotten,
+                 config_.recordKeepDays);
 }
 
 void GameServer::maintainSeasons() {

@@ -128,6 +128,7 @@ struct RoomHub::State {
   std::size_t roomCount = 0;
   std::uint64_t messages = 0;
   std::mt19937_64 random{std::random_device{}()};
+  RoomObserver* observer = nullptr;
 
   // --- Sending -------------------------------------------------------------------
   void send(Peer& peer, const Message& m) { peer.link->deliver(m); }
@@ -167,12 +168,17 @@ struct RoomHub::State {
     room->members.erase(it);
     s->room = nullptr;
     broadcast(*room, make({{"op", proto::op::playerLeft}, {"actor", actor}, {"inactive", false}}));
-    if (room->members.empty()) destroyRoom(room);
+    if (observer) observer->playerLeft(room->seq, actor, RoomObserver::Leaving::gone);
+    if (room->members.empty()) {
+      if (observer) observer->roomClosed(room->seq);
+      destroyRoom(room);
+    }
     forgetIfUnused(s);
   }
 
-  // The player leaves its room; with `keep` (and a keep time) the place waits for it.
-  void leavePlace(Session* s, bool keep) {
+  // The player leaves its room (`dropped`: its connection broke); with `keep` (and a keep
+  // time) the place waits for it.
+  void leavePlace(Session* s, bool keep, bool dropped = true) {
     Room* room = s->room;
     if (!room) return;
     Member* m = room->member(s);
@@ -182,6 +188,10 @@ struct RoomHub::State {
       m->deadline = clock() + room->playerTtlMs;
       broadcast(*room,
                 make({{"op", proto::op::playerLeft}, {"actor", m->actor}, {"inactive", true}}));
+      if (observer)
+        observer->playerLeft(
+            room->seq, m->actor,
+            dropped ? RoomObserver::Leaving::dropped : RoomObserver::Leaving::left);
       return;
     }
     removeMember(room, s);
@@ -217,6 +227,7 @@ struct RoomHub::State {
       m = &room->members.back();
       s->room = room;
     }
+    if (observer) observer->playerEntered(room->seq, m->actor, rejoin);
     broadcast(*room,
               make({{"op", proto::op::playerEntered}, {"actor", m->actor}, {"rejoined", rejoin}}),
               s);
@@ -397,6 +408,7 @@ struct RoomHub::State {
     realm.rooms.emplace(name, std::move(room));
     lobby->rooms.emplace(raw->seq, raw);
     ++roomCount;
+    if (observer) observer->roomOpened(raw->seq, raw->name, raw->properties);
     send(peer, make({{"op", proto::op::roomCreated}, {"room", name}}));
     enter(peer, raw, false);
   }
@@ -490,7 +502,7 @@ struct RoomHub::State {
   void leaveRoom(Peer& peer, const json& j) {
     if (!activeRoom(peer, proto::op::leaveRoom)) return;
     bool keep = j.contains("keep") && j["keep"].is_boolean() && j["keep"].get<bool>();
-    leavePlace(peer.session, keep);
+    leavePlace(peer.session, keep, false);
     send(peer, make({{"op", proto::op::roomLeft}}));
   }
 
@@ -537,6 +549,7 @@ struct RoomHub::State {
       return refuse(peer, opName, proto::code::roomLimit, "too many properties");
     room->properties = std::move(next);
     relist(*room);
+    if (observer) observer->propertiesSet(room->seq, room->member(peer.session)->actor, set);
     json changed = proto::writeProperties(set);
     for (const auto& name : removed) changed[name] = nullptr;
     broadcast(*room, make({{"op", proto::op::propertiesChanged},
@@ -587,6 +600,7 @@ struct RoomHub::State {
       room->keptBytes += message->size();
       room->kept.push_back({actor, *target, std::move(message)});
     }
+    if (observer) observer->called(room->seq, actor, j["name"].get_ref<const std::string&>(), args);
   }
 
   void dispatch(Peer& peer, std::string_view text) {
@@ -708,6 +722,8 @@ void RoomHub::tick() {
     }
   for (Session* s : expired) state_->removeMember(s->room, s);
 }
+
+void RoomHub::observe(RoomObserver* observer) { state_->observer = observer; }
 
 HubStats RoomHub::stats() const {
   return {state_->peers.size(), state_->sessions.size(), state_->roomCount, state_->messages};

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "services/room-service/room_observer.h"
 #include "services/room-service/room_settings.h"
 
 namespace roomservice {
@@ -62,6 +63,10 @@ class RoomHub {
   void detach(PeerId peer);
   // Ends idle connections and expired places; call a few times a second.
   void tick();
+
+  // Tells `observer` (nullptr: nobody) of every room's life from now on; it must outlive
+  // the hub or be replaced first.
+  void observe(RoomObserver* observer);
 
   HubStats stats() const;
   const RoomSettings& settings() const { return settings_; }

@@ -220,6 +220,8 @@ bool WebSocketFront::listen(std::string* error) {
 
 unsigned short WebSocketFront::port() const { return impl_->acceptor.local_endpoint().port(); }
 
+void WebSocketFront::observe(RoomObserver* observer) { impl_->hub.observe(observer); }
+
 void WebSocketFront::run() { impl_->loop.run(); }
 
 void WebSocketFront::stop() { impl_->loop.stop(); }
@@ -231,9 +233,11 @@ struct RoomServiceThread::Impl {
 };
 
 std::unique_ptr<RoomServiceThread> RoomServiceThread::start(const RoomSettings& settings,
-                                                            std::string* error) {
+                                                            std::string* error,
+                                                            RoomObserver* observer) {
   std::unique_ptr<RoomServiceThread> service(new RoomServiceThread());
   service->impl_ = std::make_unique<Impl>(settings);
+  service->impl_->front.observe(observer);
   if (!service->impl_->front.listen(error)) return nullptr;
   service->impl_->thread = std::thread([impl = service->impl_.get()] { impl->front.run(); });
   return service;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "services/room-service/room_observer.h"
 #include "services/room-service/room_settings.h"
 
 namespace roomservice {
@@ -25,6 +26,8 @@ class WebSocketFront {
   // Binds the listen address; false with `error` set when it cannot.
   bool listen(std::string* error);
   unsigned short port() const;
+  // The hub's observer (RoomHub::observe); set before run().
+  void observe(RoomObserver* observer);
   void run();
   void stop();
 
@@ -37,8 +40,10 @@ class WebSocketFront {
 // and joined when the object goes.
 class RoomServiceThread {
  public:
-  // nullptr with `error` set when the listener cannot be bound.
-  static std::unique_ptr<RoomServiceThread> start(const RoomSettings& settings, std::string* error);
+  // nullptr with `error` set when the listener cannot be bound. `observer` (which must
+  // outlive the thread) hears every room's life on the service's thread.
+  static std::unique_ptr<RoomServiceThread> start(const RoomSettings& settings, std::string* error,
+                                                  RoomObserver* observer = nullptr);
   ~RoomServiceThread();
   unsigned short port() const;
 

@@ -50,9 +50,11 @@ std::string lastMatches(GameServer& server, Call& call) {
       rows.empty())
     return "-1";
   std::string answer;
+  // A fourth field names the match's room ("bot" for a bot match), so that an operator can
+  // look a disputed match up; the client reads the first three.
   for (const auto& r : rows)
-    answer +=
-        std::string(r.won ? "1" : "0") + ";" + r.opponent + ";" + std::to_string(r.rating) + "/";
+    answer += std::string(r.won ? "1" : "0") + ";" + r.opponent + ";" + std::to_string(r.rating) +
+              (r.room.empty() ? "" : ";" + r.room) + "/";
   return answer;
 }
 

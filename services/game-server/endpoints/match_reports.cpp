@@ -1,9 +1,11 @@
 // Bot enemies and match results. The server recomputes every rating change from its own
 // stored ratings with the shared rating rules and keeps its own numbers; a reported rating
 // that differs is logged. A bot match is first charged as a provisional defeat; its victory
-// or draw report ("&offline=1") corrects that defeat once.
+// or draw report ("&offline=1") corrects that defeat once. An online victory is taken only
+// when the room service's record of a match of the two bears it out (match_check.h), once.
 #include <spdlog/spdlog.h>
 
+#include <map>
 #include <random>
 
 #include "protocol/rating.h"
@@ -11,6 +13,7 @@
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/ledger.h"
+#include "services/game-server/match_check.h"
 #include "services/game-server/signed_write.h"
 #include "services/game-server/validation.h"
 #include "services/game-server/wire_fields.h"
@@ -102,7 +105,8 @@ std::string updateArenaPrev(GameServer& server, Call& call) {
     mine->rating = after;
     mine->deck = *deck;
     s.putEntry(*mine);
-    s.insertProvisional(MatchRecord{at, *enemyId, *id, theirs->rating, after, *arena});
+    s.insertProvisional(
+        MatchRecord{at, *enemyId, *id, theirs->rating, after, *arena, std::string(kBotRoom)});
     s.updateProfile(p);
     return true;
   });
@@ -121,6 +125,48 @@ struct ReportKind {
 
 constexpr ReportKind kRankedReport{wire::kUpdateElo, kRanked, 1, false, true, ""};
 constexpr ReportKind kArenaReport{wire::kUpdateEloArena, kArena, 2, true, false, "arena "};
+
+constexpr int kDraftArena = 4;  // its decks are drafted in the match and never stored
+
+// What the check of an online victory against its record found.
+struct RecordCheck {
+  std::string room;
+  std::string breach;  // "" when the record bears the victory out
+};
+
+// Checks the winner's victory over the loser against their newest unsettled record and
+// settles it (a second report finds none). `decks` are what each account may place.
+RecordCheck checkAgainstRecord(StorageSession& s, const CardCatalogue& catalogue,
+                               std::int32_t winner, std::int32_t loser, int mode,
+                               const std::map<std::int32_t, std::vector<std::string>>& decks) {
+  auto stored = s.unsettledRecord(winner, loser, mode);
+  if (!stored) return {"", "no record of a match of the two"};
+  RecordCheck check{stored->room, ""};
+  std::string error;
+  auto record = matchrecord::parseRecord(stored->body, &error);
+  if (!record) {
+    check.breach = "the stored record is unreadable: " + error;
+  } else {
+    SeatDecks seats;
+    for (int seat = 0; seat < 2; ++seat)
+      if (auto it = decks.find(record->players[seat].account); it != decks.end())
+        seats[seat] = it->second;
+    check.breach = judgeVictory(*record, winner, loser, seats, catalogue);
+  }
+  s.settleRecord(stored->row, winner);
+  return check;
+}
+
+void auditReport(GameServer& server, std::int32_t account, const std::string& peer,
+                 const std::string& detail) {
+  AuditEntry entry{0, server.now(), account, "report", peer};
+  entry.detail = detail;
+  if (!server.storage().write([&](StorageSession& s) {
+        s.addAudit(entry);
+        return true;
+      }))
+    spdlog::error("account {}: the refused report could not be audit-logged", account);
+}
 
 // A match result reported by its winner ("&draw=1": by the player of a drawn bot match).
 std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) {
@@ -145,6 +191,12 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
   auto wheelWins = fields.integer("wheelwins");
   if (!draw && (!loserId || !reportedLoser || !reportedGold || !wheelWins)) return "-1";
   if (deck && !parseDeck(*deck, server.catalogue())) return "-1";
+  const RuleMode check = server.config().reportCheck;
+  const bool online = !draw && !offline;
+  // The record of the match may still be on its way from the room service.
+  if (online && check != RuleMode::off) server.roomRecords().settle();
+  RecordCheck found;
+  std::string refusal;
   std::int64_t at = server.now();
   auto label = [&](const char* what) { return std::string(kind.what) + what; };
   const Ceilings& top = server.config().ceilings;
@@ -155,6 +207,15 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
       if (!t || !t->openAt(at)) return false;
       mine = s.entry(*arena, *winnerId);
       if (!mine) return false;
+      if (online && check != RuleMode::off) {
+        std::map<std::int32_t, std::vector<std::string>> decks;
+        auto theirEntry = s.entry(*arena, *loserId);
+        if (t->type != kDraftArena) {
+          decks[*winnerId] = {mine->deck};
+          if (theirEntry) decks[*loserId] = {theirEntry->deck};
+        }
+        found = checkAgainstRecord(s, server.catalogue(), *winnerId, *loserId, kArena, decks);
+      }
       mine->deck = *deck;
     }
     std::int32_t& myRating = mine ? mine->rating : w.elo;
@@ -181,6 +242,19 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
     else
       l = s.profile(*loserId);
     if (!l && !theirs) return false;
+    if (online && check != RuleMode::off && l)
+      found = checkAgainstRecord(s, server.catalogue(), *winnerId, *loserId, kRanked,
+                                 {{w.id, {w.deck0, w.deck1}}, {l->id, {l->deck0, l->deck1}}});
+    if (!found.breach.empty()) {
+      if (check == RuleMode::enforce) {
+        refusal = found.breach;
+        return false;
+      }
+      s.addAudit(AuditEntry{0, at, w.id, "report", call.request.peer, "", "", "", "",
+                            "logged " + std::string(kind.what) + "victory over " +
+                                std::to_string(*loserId) + " in room " + found.room + ": " +
+                                found.breach});
+    }
     std::int32_t& theirRating = theirs ? theirs->rating : l->elo;
     std::int32_t before = myRating;
     if (offline) {
@@ -219,9 +293,19 @@ std::string reportMatch(GameServer& server, Call& call, const ReportKind& kind) 
     if (l && !offline) s.updateProfile(*l);
     grantVideo(s, w.id);
     if (l && !offline) grantVideo(s, l->id);
-    s.insertMatch(MatchRecord{at, *winnerId, *loserId, myRating, theirRating, arena.value_or(0)});
+    s.insertMatch(MatchRecord{at, *winnerId, *loserId, myRating, theirRating, arena.value_or(0),
+                              offline ? std::string(kBotRoom) : found.room});
     return true;
   });
+  if (!refusal.empty()) {
+    const auto count = ++server.refusedReports;
+    spdlog::warn("{}victory of account {} over {} refused ({} refused so far){}: {}", kind.what,
+                 *winnerId, *loserId, count, found.room.empty() ? "" : " room " + found.room,
+                 refusal);
+    auditReport(server, *winnerId, call.request.peer,
+                "refused " + std::string(kind.what) + "victory over " + std::to_string(*loserId) +
+                    (found.room.empty() ? "" : " in room " + found.room) + ": " + refusal);
+  }
   return outcome == WriteOutcome::stored ? "OK" : "-1";
 }
 

@@ -223,7 +223,8 @@ std::string applyProvisionalDefeat(StorageSession& s, const Update& u, Profile& 
   p.pendingEnemy = enemy->id;
   p.pendingEloBefore = p.elo;
   p.pendingArena = 0;
-  s.insertProvisional(MatchRecord{at, enemy->id, p.id, enemy->elo, after, 0});
+  s.insertProvisional(
+      MatchRecord{at, enemy->id, p.id, enemy->elo, after, 0, std::string(kBotRoom)});
   p.elo = after;
   grantVideo(s, p.id);
   p.totalMatch = addCapped(p.totalMatch, 1, counter);

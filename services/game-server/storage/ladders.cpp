@@ -23,6 +23,8 @@ CREATE TABLE IF NOT EXISTS provisional_matches (
   match INTEGER PRIMARY KEY, loser INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS provisional_matches_loser ON provisional_matches(loser);
 )sql",
+    // 3: the room of an online match (or "bot"), so that its record can be looked up.
+    "CREATE TABLE IF NOT EXISTS match_rooms (match INTEGER PRIMARY KEY, room TEXT NOT NULL);",
 };
 
 }  // namespace
@@ -36,6 +38,11 @@ void SqliteLadders::insertMatch(const MatchRecord& m) {
   s.bind(m.at).bind(m.winner).bind(m.loser).bind(m.winnerRating).bind(m.loserRating);
   s.bind(m.arena);
   s.step();
+  if (m.room.empty()) return;
+  // The room's row has the match's id as its own, so the last inserted id stays the match's.
+  auto room = db_.prepare("INSERT INTO match_rooms (match,room) VALUES (?,?)");
+  room.bind(db_.lastInsertId()).bind(m.room);
+  room.step();
 }
 
 void SqliteLadders::insertProvisional(const MatchRecord& m) {
@@ -48,6 +55,11 @@ void SqliteLadders::insertProvisional(const MatchRecord& m) {
 }
 
 void SqliteLadders::dropProvisional(std::int32_t loser) {
+  auto rooms = db_.prepare(
+      "DELETE FROM match_rooms WHERE match IN "
+      "(SELECT match FROM provisional_matches WHERE loser=?)");
+  rooms.bind(loser);
+  rooms.step();
   auto rows = db_.prepare(
       "DELETE FROM matches WHERE id IN (SELECT match FROM provisional_matches WHERE loser=?)");
   rows.bind(loser);
@@ -60,12 +72,13 @@ void SqliteLadders::dropProvisional(std::int32_t loser) {
 std::vector<HistoryRow> SqliteLadders::history(std::int32_t account, int limit) {
   auto s = db_.prepare(
       "SELECT m.winner=?1, a.name, CASE WHEN m.winner=?1 THEN m.loser_rating "
-      "ELSE m.winner_rating END FROM matches m JOIN accounts a "
+      "ELSE m.winner_rating END, COALESCE(r.room,'') FROM matches m JOIN accounts a "
       "ON a.id = CASE WHEN m.winner=?1 THEN m.loser ELSE m.winner END "
+      "LEFT JOIN match_rooms r ON r.match = m.id "
       "WHERE m.winner=?1 OR m.loser=?1 ORDER BY m.id DESC LIMIT ?2");
   s.bind(account).bind(std::int32_t{limit});
   std::vector<HistoryRow> out;
-  while (s.step()) out.push_back(HistoryRow{s.integer(0) != 0, s.text(1), s.int32(2)});
+  while (s.step()) out.push_back(HistoryRow{s.integer(0) != 0, s.text(1), s.int32(2), s.text(3)});
   return out;
 }
 

@@ -26,7 +26,7 @@ constexpr int kLayout = 3;  // PRAGMA user_version of a database with schema_ver
 
 const StoreSchema* const kStores[] = {&kProfileSchema, &kMailCodeSchema,    &kTournamentSchema,
                                       &kLadderSchema,  &kServerStateSchema, &kAuditSchema,
-                                      &kLedgerSchema};
+                                      &kLedgerSchema,  &kRoomRecordSchema};
 // The stores the first layout had; the later ones are created by their own migrations.
 const StoreSchema* const kFirstLayoutStores[] = {
     &kProfileSchema, &kMailCodeSchema, &kTournamentSchema, &kLadderSchema, &kServerStateSchema};
@@ -38,7 +38,8 @@ class SqliteSession final : public StorageSession,
                             public SqliteLadders,
                             public SqliteServerState,
                             public SqliteAuditLog,
-                            public SqliteLedger {
+                            public SqliteLedger,
+                            public SqliteRoomRecords {
  public:
   explicit SqliteSession(SqliteDb& db)
       : SqliteProfiles(db),
@@ -47,7 +48,8 @@ class SqliteSession final : public StorageSession,
         SqliteLadders(db),
         SqliteServerState(db),
         SqliteAuditLog(db),
-        SqliteLedger(db) {}
+        SqliteLedger(db),
+        SqliteRoomRecords(db) {}
 };
 
 // One connection with its statements, used by one thread at a time.

@@ -14,6 +14,7 @@ extern const StoreSchema kLadderSchema;
 extern const StoreSchema kServerStateSchema;
 extern const StoreSchema kAuditSchema;
 extern const StoreSchema kLedgerSchema;
+extern const StoreSchema kRoomRecordSchema;
 
 // name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
 // migration of stored names.
@@ -118,6 +119,20 @@ class SqliteLedger : public virtual LedgerStore {
   std::vector<LedgerEntry> ledger(std::int32_t account, int limit) override;
   std::array<std::int32_t, 4> grants(std::int32_t account) override;
   void putGrants(std::int32_t account, const std::array<std::int32_t, 4>& grants) override;
+
+ private:
+  SqliteDb& db_;
+};
+
+class SqliteRoomRecords : public virtual RoomRecordStore {
+ public:
+  explicit SqliteRoomRecords(SqliteDb& db) : db_(db) {}
+  void putRoomRecord(const StoredRoomRecord& record) override;
+  std::optional<StoredRoomRecord> unsettledRecord(std::int32_t a, std::int32_t b,
+                                                  std::int32_t mode) override;
+  std::optional<StoredRoomRecord> roomRecord(std::string_view room) override;
+  void settleRecord(std::int64_t row, std::int32_t reporter) override;
+  std::int64_t forgetRecordsBefore(std::int64_t at) override;
 
  private:
   SqliteDb& db_;

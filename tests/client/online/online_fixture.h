@@ -41,15 +41,20 @@ struct Player {
 
 class OnlineClient {
  public:
-  OnlineClient(roomservice::InProcessRooms& rooms, const Player& player, std::uint64_t seed)
+  // `server`: the game server's transport (default: scripted answers in `http`).
+  OnlineClient(roomservice::InProcessRooms& rooms, const Player& player, std::uint64_t seed,
+               std::unique_ptr<engine::HttpTransport> server = nullptr)
       : app_(engine::AppOptions{.seed = seed, .assetsDir = kAssets}) {
     app_.provide(std::make_unique<engine::PreferenceStore>())
         .setProtectionKeys({"test-secret", "test-salt"});
     app_.provide(std::make_unique<server::ServerSettings>("http://game.test/quorlin_php/", kSecret))
         .setRecovery([this] { recovered += 1; });
-    auto scripted = std::make_unique<engine::ScriptedTransport>();
-    http = scripted.get();
-    app_.provide(std::make_unique<engine::HttpClient>(std::move(scripted)));
+    if (!server) {
+      auto scripted = std::make_unique<engine::ScriptedTransport>();
+      http = scripted.get();
+      server = std::move(scripted);
+    }
+    app_.provide(std::make_unique<engine::HttpClient>(std::move(server)));
     app_.provide(std::make_unique<engine::Audio>());
     app_.provide(std::make_unique<engine::ComponentRegistry>());
     app_.provide(std::make_unique<engine::LayoutLibrary>(kAssets + "/layouts"));
@@ -152,8 +157,9 @@ struct OnlineWorld {
     GameModeScript::reset();
   }
 
-  OnlineClient& add(const Player& player) {
-    clients.push_back(std::make_unique<OnlineClient>(rooms, player, 100 + clients.size()));
+  OnlineClient& add(const Player& player, std::unique_ptr<engine::HttpTransport> server = nullptr) {
+    clients.push_back(
+        std::make_unique<OnlineClient>(rooms, player, 100 + clients.size(), std::move(server)));
     return *clients.back();
   }
   double time() const { return net.time(); }

@@ -44,6 +44,7 @@ class Overflow : public ::testing::Test {
     return t.keyed(me, "/quorlin_php/updateGeneric.php?id=" + std::to_string(me) + params, flags);
   }
   std::string rankedWin() {
+    t.surrendered(me, them);
     return t.keyed(me, "/quorlin_php/updateElo.php?idw=" + std::to_string(me) +
                            "&elow=10&idl=" + std::to_string(them) + "&elol=0&goldw=20&wheelwins=1");
   }

@@ -355,6 +355,7 @@ TEST_F(Economy, AdminGrantsAndWinGoldAreInTheLedger) {
             "account " + std::to_string(id) + " now has 10500 gold, 0 gems, 10000 dust");
   EXPECT_TRUE(ok);
   int loser = t.registerPlayer("Loser");
+  t.surrendered(id, loser);
   ASSERT_EQ(t.keyed(id, "/quorlin_php/updateElo.php?idw=" + std::to_string(id) + "&elow=10&idl=" +
                             std::to_string(loser) + "&elol=0&goldw=20&wheelwins=0"),
             "OK");

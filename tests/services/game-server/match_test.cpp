@@ -58,6 +58,7 @@ TEST_F(Matches, OnlineWinIsRecomputedFromStoredRatings) {
   setElo(me, 480);
   setElo(them, 10);
   // The report's own numbers are wrong on purpose: the server keeps its own.
+  t.surrendered(me, them);
   EXPECT_EQ(win(me, them, 9999, 9999, 9999), "OK");
   auto w = t.profile(me), l = t.profile(them);
   EXPECT_EQ(w.elo, 500);
@@ -67,8 +68,9 @@ TEST_F(Matches, OnlineWinIsRecomputedFromStoredRatings) {
   EXPECT_EQ(w.totalMatch, 1);
   EXPECT_EQ(l.totalMatch, 1);
   EXPECT_EQ(w.wheelWins, 1);
-  EXPECT_EQ(t.get("/quorlin_php/lastMatches.php?id=" + std::to_string(me)), "1;Ivy;0/");
-  EXPECT_EQ(t.get("/quorlin_php/lastMatches.php?id=" + std::to_string(them)), "0;Hank;500/");
+  // The history names the room of each online match.
+  EXPECT_EQ(t.get("/quorlin_php/lastMatches.php?id=" + std::to_string(me)), "1;Ivy;0;7-1/");
+  EXPECT_EQ(t.get("/quorlin_php/lastMatches.php?id=" + std::to_string(them)), "0;Hank;500;7-1/");
   EXPECT_EQ(win(me, me, 0, 0, 0), "-1");
   EXPECT_EQ(win(me, 999, 0, 0, 0), "-1");
 }
@@ -124,6 +126,7 @@ TEST_F(Matches, ArenaJoinFightAndReport) {
                        "&elol=1000&wheelwins=0&deck=" + deck;
   EXPECT_EQ(t.keyed(me, report, "&offline=1"), "OK");
   // An online arena victory of the other player: +5 and -3.
+  t.surrendered(them, me, 1);
   std::string online = "/quorlin_php/updateEloArena.php?idw=" + std::to_string(them) +
                        "&elow=1005" + arena + "&idl=" + std::to_string(me) +
                        "&elol=1002&wheelwins=0&deck=" + deck;

@@ -120,6 +120,28 @@ void TestServer::putProfile(const Profile& p) {
   });
 }
 
+void TestServer::surrendered(std::int32_t winner, std::int32_t loser, int mode,
+                             const std::string& room) {
+  using matchrecord::Happening;
+  matchrecord::RoomRecord r;
+  static int records = 0;
+  r.id = room + "-" + std::to_string(++records);
+  r.room = room;
+  r.mode = mode;
+  r.players = {matchrecord::RecordPlayer{winner, "W", 0}, matchrecord::RecordPlayer{loser, "L", 0}};
+  r.zones = {3, 7, 1, 9};
+  r.starting = 0;
+  r.happenings = {{Happening::surrender, 1, 4000}, {Happening::claimedWin, 0, 4100}};
+  r.end = matchrecord::EndReason::surrender;
+  r.winner = 0;
+  r.endedMs = 4100;
+  storeRecord(r);
+}
+
+void TestServer::storeRecord(const matchrecord::RoomRecord& record) {
+  if (!server_->roomRecords().store(record)) throw std::runtime_error("record not stored");
+}
+
 std::string TestServer::join(const std::vector<int>& ids) {
   std::string out;
   for (std::size_t i = 0; i < ids.size(); ++i) out += (i ? "," : "") + std::to_string(ids[i]);

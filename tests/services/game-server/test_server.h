@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "protocol/match_record.h"
 #include "services/game-server/game_server.h"
 
 namespace gameserver::testing {
@@ -61,6 +62,11 @@ class TestServer {
                     const std::string& opening = "&id_key=");
   Profile profile(std::int32_t id);
   void putProfile(const Profile& p);
+  // Stores the room service's record of a match the loser surrendered (the winner created
+  // the room `room` and claimed the victory), so that the winner's report finds it.
+  void surrendered(std::int32_t winner, std::int32_t loser, int mode = 0,
+                   const std::string& room = "7-1");
+  void storeRecord(const matchrecord::RoomRecord& record);
   // 15 entries: a deck string of the first 15 ids in `ids`.
   static std::string join(const std::vector<int>& ids);
 
