@@ -246,18 +246,19 @@ TEST_F(Calendar, BotMatchDefeatsAreListedUntilTheirReportSettlesThem) {
                            "&elo=0&id_enemy=" + std::to_string(enemy));
   };
   std::string report = "/quorlin_php/updateElo.php?idw=" + mine;
+  // Bot matches are listed with the room "bot".
   ASSERT_EQ(defeat(), "OK");
-  EXPECT_EQ(history(), "0;Fay;0/");
+  EXPECT_EQ(history(), "0;Fay;0;bot/");
   ASSERT_EQ(
       t.keyed(me, report + "&elow=10&idl=" + std::to_string(enemy) + "&elol=0&goldw=10&wheelwins=0",
               "&offline=1"),
       "OK");
-  EXPECT_EQ(history(), "1;Fay;0/");
+  EXPECT_EQ(history(), "1;Fay;0;bot/");
   ASSERT_EQ(defeat(), "OK");
-  EXPECT_EQ(history(), "0;Fay;0/1;Fay;0/");
+  EXPECT_EQ(history(), "0;Fay;0;bot/1;Fay;0;bot/");
   ASSERT_EQ(t.get(t.sign(report + "&elow=10", t.keyFor(me), "&offline=1", "&draw=1&id_key=")),
             "OK");
-  EXPECT_EQ(history(), "1;Fay;0/");
+  EXPECT_EQ(history(), "1;Fay;0;bot/");
 }
 
 TEST(OperatorTexts, TimesAndPrizesReadOnlyInTheirOneForm) {
