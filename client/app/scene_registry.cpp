@@ -1,5 +1,6 @@
 #include "client/app/scene_registry.h"
 
+#include "client/collection/collection_components.h"
 #include "client/crafting/crafting_components.h"
 #include "client/lobby/lobby_components.h"
 #include "client/login/login_script.h"
@@ -22,6 +23,7 @@ void registerComponents(engine::App& app) {
   registerLobbyComponents(registry);
   registerCraftingComponents(registry);
   registerShopComponents(registry);
+  registerCollectionComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
 }

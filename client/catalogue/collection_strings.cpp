@@ -87,7 +87,9 @@ std::int32_t getQuantityFromCollection(std::int32_t id) {
 }
 
 bool isDeckValid() {
-  return FromStringToArray(profile::read(profile::keys::Deck0)).size() == kDeckSize;
+  const bool second = profile::read(profile::keys::activeDeck) == 1;
+  return FromStringToArray(profile::read(second ? profile::keys::Deck1 : profile::keys::Deck0))
+             .size() == kDeckSize;
 }
 
 bool isCardInDeck0(std::int32_t cardID) {

@@ -40,7 +40,7 @@ bool RemoveOneCopyFromCollection(std::int32_t pos);
 // The count of card `id` (foil ids read "CollectionFoil"); 0 for a missing or broken entry.
 std::int32_t getQuantityFromCollection(std::int32_t id);
 
-// "Deck0" has exactly 15 entries.
+// The deck matches use ("Deck" + "activeDeck") has exactly 15 entries.
 bool isDeckValid();
 // Some entry of the deck equals the decimal text of the id (a foil id matches only itself).
 bool isCardInDeck0(std::int32_t cardID);

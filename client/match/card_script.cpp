@@ -96,7 +96,9 @@ void CardScript::refreshFace() {
 }
 
 void CardScript::setDraggable(bool draggable) {
-  if (auto* drag = node().getComponent<CardDrag>()) drag->setEnabled(draggable);
+  // The hand's CardDrag in a match, the deck page's own gestures there.
+  for (const auto& component : node().components())
+    if (dynamic_cast<engine::ui::DragHandler*>(component.get())) component->setEnabled(draggable);
 }
 
 engine::Node* CardScript::slotNode() const {
