@@ -70,6 +70,9 @@ void ShopScript::awake() {
              : rarity == 1 ? XmlReaderScript::pickRandomRare()
                            : XmlReaderScript::pickRandomCommon();
     };
+  // The labels stand in English in the layout and show in the player's language.
+  for (auto* label : node().getComponentsInChildren<engine::ui::Text>(true))
+    label->text = engine::localize(label->text);
   findReferences();
   wireButtons();
 }

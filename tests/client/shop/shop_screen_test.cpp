@@ -6,6 +6,7 @@
 #include "client/match/game_script.h"
 #include "client/shop/timer_shop.h"
 #include "engine/services/audio.h"
+#include "engine/services/localization.h"
 #include "tests/client/shop/shop_fixture.h"
 
 namespace quorlin::testing {
@@ -307,6 +308,14 @@ TEST_F(Shop, ARefusedSaveGoesBackToLogin) {
   confirm();
   frames(5);
   EXPECT_EQ(scene(), "Login");
+}
+
+TEST_F(Shop, TheLabelsShowInThePlayersLanguage) {
+  app.provide(std::make_unique<engine::Localization>(kAssets + "/i18n", "es"));
+  openShop(0, 0);
+  EXPECT_EQ(textOf("ShopScene/GameObject/Title"), "TIENDA");
+  EXPECT_EQ(textOf("ShopScene/panelConfirmBuy/Panel/buttonConfirm/Label"), "COMPRAR");
+  EXPECT_EQ(textOf("ShopScene/GameObject/Shelf/Content/DailyDeal/Slot2/Item7/Price/Amount"), "500");
 }
 
 }  // namespace
