@@ -99,4 +99,13 @@ std::int32_t pitGems(std::int32_t rarity, std::int32_t level) {
   return lookup(kPitGems, rarity, level);
 }
 
+float wheelMultiplier(std::int32_t rank) {
+  return (10.0f * static_cast<float>(rank) + 100.0f) / 100.0f;
+}
+
+std::int32_t wheelPrize(std::int32_t base, float multiplier) {
+  const float amount = static_cast<float>(base) * multiplier;
+  return static_cast<std::int32_t>(amount);
+}
+
 }  // namespace protocol::economy

@@ -46,6 +46,10 @@ Prize dailyPrize(std::int32_t index);
 // The wheel's eight zones, in the order of their draw.
 inline constexpr std::array<Prize, 8> kWheel = {
     {{150, 0}, {200, 0}, {250, 0}, {350, 0}, {0, 15}, {0, 20}, {0, 30}, {0, 75}}};
+// The wheel pays its zone's prize times (10 rank + 100) / 100 of the player's rank, computed in
+// single precision with the fraction dropped (350 at rank 3 pays 454).
+float wheelMultiplier(std::int32_t rank);
+std::int32_t wheelPrize(std::int32_t base, float multiplier);
 
 // The mine: the gold price of a dig and the gems of collecting, at a progress of 0..100.
 std::int32_t digPrice(std::int32_t progress);

@@ -18,9 +18,9 @@ bool hasArtworkForm(std::string_view name) {
 }
 
 void addGameSprites(engine::SpritePainter& painter) {
-  for (auto family :
-       {addCardSprites, addIconSprites, addBadgeSprites, addChestSprites, addEmoteSprites,
-        addBackgroundSprites, addBoardSprites, addMenuIconSprites, addFlagSprites, addShopSprites})
+  for (auto family : {addCardSprites, addIconSprites, addBadgeSprites, addChestSprites,
+                      addEmoteSprites, addBackgroundSprites, addBoardSprites, addMenuIconSprites,
+                      addFlagSprites, addShopSprites, addRewardSprites})
     painter.addSprites(family);
   painter.setArtworkPainter({artWidth, artHeight, hasArtworkForm, paintCardArt});
 }

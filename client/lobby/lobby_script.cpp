@@ -4,7 +4,6 @@
 
 #include "client/catalogue/collection_strings.h"
 #include "client/catalogue/xml_reader_script.h"
-#include "client/lobby/button_wheel_script.h"
 #include "client/lobby/chest_script.h"
 #include "client/lobby/found_card_notices.h"
 #include "client/lobby/lobby_rules.h"
@@ -14,6 +13,8 @@
 #include "client/match/game_mode_script.h"
 #include "client/online/rating_utils.h"
 #include "client/profile/profile_keys.h"
+#include "client/rewards/achiev_script.h"
+#include "client/rewards/button_wheel_script.h"
 #include "client/server/build_info.h"
 #include "client/server/news_script.h"
 #include "client/server/player_name.h"
@@ -71,14 +72,6 @@ engine::ui::Button* buttonOf(engine::Node* node) {
 
 void setActive(engine::Node* node, bool on) {
   if (node) node->setActive(on);
-}
-
-void scheduleReminder(int id, std::string_view text, std::int32_t minutes) {
-  auto* notices = engine::app().find<engine::LocalNotifications>();
-  if (!notices) return;
-  notices->cancel(id);
-  notices->scheduleIn({id, "Quorlin", engine::localize(text), "QN", 0},
-                      static_cast<std::int64_t>(minutes) * 60);
 }
 
 void cancelReminder(int id) {
@@ -160,7 +153,8 @@ void LobbyScript::wireButtons() {
   const std::pair<std::string_view, std::string_view> kOpeners[] = {
       {"ButtonSettings", "PanelSettings"}, {"ButtonTrainingOpen", "PanelTraining"},
       {"ButtonMailOpen", "PanelMail"},     {"ButtonRankInfo", "PanelInfoElo"},
-      {"ButtonDaily", "PanelDaily"},       {"ButtonLeave", "PanelLeave"}};
+      {"ButtonDaily", "PanelDaily"},       {"ButtonLeave", "PanelLeave"},
+      {"ButtonMine", "PanelMine"}};
   for (auto [opener, panel] : kOpeners)
     if (engine::Node* target = needNode(root, panel, kScreen))
       onClick(opener, [target] { target->setActive(true); });
@@ -306,6 +300,8 @@ engine::Routine LobbyScript::UpdateElo() {
   if (profile::read(keys::TutorialGame) == 0 || profile::read(keys::TutorialExpanion) == 0)
     startRoutine(FirstRunTutorial());
   if (bar) bar->RefreshBar();
+  if (engine::Node* achievements = engine::scenes().find("PanelButtons/ButtonAchiev"))
+    if (auto* list = achievements->getComponent<AchievScript>()) list->UpdateAchievFunction();
   applyNewPlayerLock();
   showLoading(false);
   returnToPage();
@@ -387,7 +383,7 @@ void LobbyScript::CheckDaily() {
   }
   isDailyAviable = false;
   const std::int32_t left = lobby::kDailyMinutes - minuteDaily;
-  scheduleReminder(kDailyNotification, "Daily prize aviable!", left);
+  Utils::ScheduleReminder(kDailyNotification, "Daily prize aviable!", left);
   if (attention) {
     attention->rewind();
     attention->setEnabled(false);
@@ -425,7 +421,7 @@ void LobbyScript::CheckWheel() {
   setActive(stars, false);
   profile::writeProtected(keys::IsWheelAviable, 0);
   const std::int32_t left = lobby::kWheelMinutes - minuteWheel;
-  scheduleReminder(kWheelNotification, "Gold Chest Available! Start to fight!", left);
+  Utils::ScheduleReminder(kWheelNotification, "Gold Chest Available! Start to fight!", left);
   if (label) label->text = lobby::timeLeftText(left);
 }
 
@@ -604,7 +600,10 @@ engine::Routine LobbyScript::CheckError() {
 
 void LobbyScript::ShowWarningMessage() { Utils::ShowCustomAlert("Warning!", warningMessage); }
 
-void LobbyScript::ShowWheel() { Utils::ShowCustomAlert("", "COMING SOON"); }
+void LobbyScript::ShowWheel() {
+  if (auto* wheel = wheelButton ? wheelButton->getComponent<ButtonWheelScript>() : nullptr)
+    wheel->CheckClick();
+}
 
 void LobbyScript::OpenForum() {
   const BuildInfo* build = engine::app().find<BuildInfo>();

@@ -95,6 +95,7 @@ class LobbyScript : public engine::Behaviour {
   void CheckChests();
   void CheckDaily();
   void CheckWheel();
+  void GetDailyPrice();
   void GetNewChest();
   void RegisterMail();
   void ShowWarningMessage();
@@ -127,6 +128,7 @@ class LobbyScript : public engine::Behaviour {
   engine::Routine UpdateElo();
   engine::Routine SearchForRoomCoroutine();
   engine::Routine SaveShopCoroutine();
+  engine::Routine SaveDailyCoroutine(std::int32_t claimed, std::int32_t next);
   engine::Routine RegisterMailCoroutine(std::string mail);
   engine::Routine CheckError();
   engine::Routine GetNewChestCall();

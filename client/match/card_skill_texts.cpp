@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "engine/core/text.h"
 #include "engine/services/localization.h"
 
 namespace quorlin {
@@ -26,9 +27,7 @@ constexpr SkillText kSkillTexts[] = {
 // The localised `term` with every "{0}" replaced by `value`.
 std::string fill(std::string_view term, std::int32_t value) {
   std::string text = engine::localize(term);
-  const std::string number = std::to_string(value);
-  for (auto at = text.find("{0}"); at != std::string::npos; at = text.find("{0}", at))
-    text.replace(at, 3, number), at += number.size();
+  engine::text::replaceAll(text, "{0}", std::to_string(value));
   return text;
 }
 

@@ -1,10 +1,13 @@
 #include "client/shell/notices.h"
 
+#include "engine/core/app.h"
 #include "engine/core/log.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_manager.h"
+#include "engine/services/local_notifications.h"
+#include "engine/services/localization.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/text.h"
 
@@ -80,6 +83,13 @@ PopupScript* ShowPopup(std::string_view message) {
   }
   popup->ShowMessage(message);
   return popup;
+}
+
+void ScheduleReminder(int id, std::string_view text, std::int64_t minutes) {
+  auto* notices = engine::app().find<engine::LocalNotifications>();
+  if (!notices) return;
+  notices->cancel(id);
+  notices->scheduleIn({id, "Quorlin", engine::localize(text), "QN", 0}, minutes * 60);
 }
 
 }  // namespace Utils

@@ -8,6 +8,7 @@
 // prefab logs an error and shows nothing. Main thread only.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -41,6 +42,10 @@ namespace Utils {
 
 engine::Node* ShowPopDown(std::string_view title, std::string_view desc);
 PopupScript* ShowPopup(std::string_view message);
+// A local notification titled "Quorlin" on channel "QN" with the translation of `text`,
+// `minutes` from now; the one with the same id is cancelled first. Nothing without the
+// notification service.
+void ScheduleReminder(int id, std::string_view text, std::int64_t minutes);
 
 }  // namespace Utils
 }  // namespace quorlin

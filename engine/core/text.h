@@ -40,6 +40,9 @@ int hexDigit(char c);
 
 std::string_view trim(std::string_view text);
 bool startsWith(std::string_view text, std::string_view prefix);
+// Replaces every `from` (not empty) in `text` by `to`, left to right, never inside an inserted
+// `to`.
+void replaceAll(std::string& text, std::string_view from, std::string_view to);
 bool endsWith(std::string_view text, std::string_view suffix);
 
 }  // namespace engine::text

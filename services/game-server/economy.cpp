@@ -189,10 +189,11 @@ class Judge {
   void wheel() {
     noCardsAdded();
     std::int64_t gold = 0, gems = 0;
+    const float multiplier = eco::wheelMultiplier(f_.rank);
     for (const auto& zone : eco::kWheel)
       if (c_.gemsUp > 0 ? zone.gems > 0 : zone.gold > 0) {
-        gold = std::max<std::int64_t>(gold, zone.gold);
-        gems = std::max<std::int64_t>(gems, zone.gems);
+        gold = std::max<std::int64_t>(gold, eco::wheelPrize(zone.gold, multiplier));
+        gems = std::max<std::int64_t>(gems, eco::wheelPrize(zone.gems, multiplier));
       }
     currencyAtMost(gold, gems, 0);
   }

@@ -70,6 +70,7 @@ struct SaveFacts {
   std::vector<CardChange> cards;  // entries that changed, ascending ids
   std::int32_t mining = 0;        // stored mine progress before the save
   std::int32_t dailyIndex = 0;    // stored index of the daily prize being claimed
+  std::int32_t rank = 0;          // rank of the stored rating (the wheel's prizes grow with it)
   std::int32_t arenaPrize = 0;    // the largest prize of the tournament being collected
   Grants grants;                  // stored before the save
 };

@@ -296,6 +296,7 @@ SaveFacts factsOf(const Update& u, const Profile& p, const std::optional<Tournam
   SaveFacts f;
   f.cause = causeOf(u);
   f.before = {p.gold, p.gem, p.dust};
+  f.rank = Utils::GetRankFromElo(p.elo);
   f.after = {u.gold.value_or(p.gold), u.gem.value_or(p.gem), u.dust.value_or(p.dust)};
   if (u.collectionCounts || u.foilCounts) {
     auto base = storedCounts(p.collection), foil = storedCounts(p.collectionFoil);

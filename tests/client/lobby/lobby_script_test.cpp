@@ -21,6 +21,8 @@ class ScriptedLobby : public LobbyFixture {
   ScriptedLobby() : LobbyFixture(makeTransport()) {
     engine::prefs().setIntProtected("Id", kId);
     engine::prefs().setStringProtected("Id_Dev", kDevice);
+    // Each refresh ends by loading the achievements: none redeemed.
+    net->on(B + "achiev_V2.php?id=77", "0/");
   }
   std::unique_ptr<engine::HttpTransport> makeTransport() {
     auto scripted = std::make_unique<engine::ScriptedTransport>();
@@ -237,7 +239,8 @@ TEST_F(ScriptedLobby, WheelThreshold) {
     EXPECT_EQ(engine::prefs().getInt("IsWheelAviable"), available ? 1 : 0);
     EXPECT_EQ(notification(2) != nullptr, !available);
     if (available)
-      EXPECT_EQ(find("ButtonWheel/Slider")->getComponent<engine::ui::Slider>()->value(), 2);
+      // Two wins of three fill 72 of the star bar's 100.
+      EXPECT_EQ(find("ButtonWheel/Slider")->getComponent<engine::ui::Slider>()->value(), 72);
   }
 }
 

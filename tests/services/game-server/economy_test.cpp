@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 
+#include "protocol/rating.h"
 #include "services/game-server/admin.h"
 #include "services/game-server/validation.h"
 #include "tests/services/game-server/test_server.h"
@@ -72,6 +73,13 @@ class Economy : public ::testing::Test {
   std::int32_t id = 0;
   int players = 0;
 };
+
+// The lowest rating of `rank`.
+std::int32_t eloOfRank(int rank) {
+  std::int32_t elo = 0;
+  while (Utils::GetRankFromElo(elo) < rank) ++elo;
+  return elo;
+}
 
 // A collection string holding `copies` of card `card` only.
 std::string only(int card, int copies) {
@@ -140,6 +148,10 @@ TEST_F(StrictEconomy, HonestActionsAreStoredWithTheirCause) {
        "wheel"},
       {{"wheel: 350 gold", [](Profile& p) { p.wheelWins = 3; },
         [](Economy& e) { return e.money(10350, 10000); }, "", "&wheel=1&id_key="},
+       "wheel"},
+      {{"wheel: 350 gold at rank 3 pay 454",
+        [](Profile& p) { p.wheelWins = 3, p.elo = eloOfRank(3); },
+        [](Economy& e) { return e.money(10454, 10000); }, "", "&wheel=1&id_key="},
        "wheel"},
       {{"mine: a dig at 75", [](Profile& p) { p.mining = 75; },
         [](Economy& e) {
@@ -237,6 +249,10 @@ TEST_F(StrictEconomy, ForgedTotalsAreRefusedAndAuditLogged) {
        "currency_rise"},
       {{"a wheel paying both gold and gems", [](Profile& p) { p.wheelWins = 3; },
         [](Economy& e) { return e.money(10350, 10075); }, "", "&wheel=1&id_key="},
+       "currency_rise"},
+      {{"a wheel paying 455 gold at rank 3",
+        [](Profile& p) { p.wheelWins = 3, p.elo = eloOfRank(3); },
+        [](Economy& e) { return e.money(10455, 10000); }, "", "&wheel=1&id_key="},
        "currency_rise"},
       {{"collecting 200 gems at 25", [](Profile& p) { p.mining = 25; },
         [](Economy& e) { return "&mine=0" + e.money(10000, 10200); }},
