@@ -54,6 +54,8 @@ class DeckPage : public LobbyFixture {
   void openDeck(const Profile& p = {}) {
     net->on(kBase + "login.php?id=77",
             record(kDeckDevice, {{3, p.collection}, {4, p.deck0}, {23, p.foil}, {24, p.deck1}}));
+    // The refresh ends by loading the achievements: none redeemed.
+    net->on(kBase + "achiev_V2.php?id=77", "0/");
     open();
     click("ButtonDeck");
     frames(3);

@@ -29,6 +29,8 @@ class ShopFixture : public LobbyFixture {
     engine::prefs().setStringProtected("Id_Dev", kDevice);
     app.provide(std::make_unique<engine::Analytics>());
     net->on(B + "login.php?id=77", record(kDevice));
+    // The refresh ends by loading the achievements: none redeemed.
+    net->on(B + "achiev_V2.php?id=77", "0/");
     net->onPrefix(B + "crypt_key_dev.php", "K1");
     common = XmlReaderScript::getCardList(0, 0).at(4);
     rare = XmlReaderScript::getCardList(1, 0).at(2);
