@@ -55,23 +55,7 @@ std::optional<std::int32_t> unownedCard(const RoomRecord& r, int seat,
 }  // namespace
 
 rules::RecordVerdict replayRoomRecord(const RoomRecord& r, const CardCatalogue& catalogue) {
-  std::vector<rules::RecordedMove> moves;
-  for (const auto& p : r.placements) moves.push_back({sideOf(p.side), p.card, p.slot, p.lastCard});
-  rules::Zones zones{r.zones[0], r.zones[1], r.zones[2], r.zones[3]};
-  if (r.starting < 0) {
-    rules::RecordVerdict none;
-    if (!moves.empty()) none.fault = "placements without a toss";
-    return none;
-  }
-  return rules::replayRecord(zones, sideOf(r.starting), moves,
-                             [&](std::int32_t id) { return catalogue.playCard(id); });
-}
-
-EndReason endOf(const RoomRecord& r, const rules::RecordVerdict& verdict) {
-  if (verdict.over)
-    return verdict.reason == rules::EndReason::lastCard ? EndReason::lastCard
-                                                        : EndReason::fullBoard;
-  return r.end;
+  return matchrecord::replay(r, [&](std::int32_t id) { return catalogue.playCard(id); });
 }
 
 std::string judgeVictory(const RoomRecord& r, std::int32_t winner, std::int32_t loser,

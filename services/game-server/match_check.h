@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "protocol/match_record.h"
-#include "rules/record_replay.h"
+#include "protocol/record_replay.h"
 #include "services/game-server/catalogue.h"
 
 namespace gameserver {
@@ -22,15 +22,9 @@ namespace gameserver {
 // clients' 50 s less what the relay's timing may differ from theirs.
 inline constexpr std::int64_t kPauseBudgetMs = 45000;
 
-// The rules core's verdict on a record (its placements replayed); `fault` set for a record
-// no honest clients could have made.
+// The rules core's verdict on a record with the server's catalogue (matchrecord::replay).
 quorlin::rules::RecordVerdict replayRoomRecord(const matchrecord::RoomRecord& record,
                                                const CardCatalogue& catalogue);
-
-// How the record ended once the board's verdict is known: the board's reason when the
-// placements ended the match, else the one the room service saw.
-matchrecord::EndReason endOf(const matchrecord::RoomRecord& record,
-                             const quorlin::rules::RecordVerdict& verdict);
 
 // Cards a side may place: the stored decks of its account ("Deck0" and "Deck1", or an arena
 // entry's deck). A deck string each; an empty list skips the check (a draft deck, which the

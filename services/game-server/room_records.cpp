@@ -34,7 +34,7 @@ void RoomRecordKeeper::settle() {
 
 bool RoomRecordKeeper::store(const matchrecord::RoomRecord& given) {
   matchrecord::RoomRecord record = given;
-  record.end = endOf(record, replayRoomRecord(record, server_.catalogue()));
+  record.end = matchrecord::endOf(record, replayRoomRecord(record, server_.catalogue()));
   StoredRoomRecord row{0,
                        record.id,
                        record.room,

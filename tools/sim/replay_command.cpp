@@ -3,6 +3,12 @@
 // mirror chooser or at random in turn), records every event the screen showed and replays
 // each recording through the rules core. Prints one JSON line: matches, agreeing, events,
 // seconds and the first disagreement (empty when none); exit status 1 when any disagrees.
+//
+// quorlin-sim replay FILE: re-runs the record of an online match (quorlin-server
+// export-match) through the rules core; prints each event, then one JSON line with the
+// room, the placements, the core's end and counts, the record's end and claim, and
+// "divergence" (empty when the core bears the record out); exit status 1 when it does not,
+// 2 when the file is no record.
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -11,6 +17,7 @@
 #include "client/cpu/ai2.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/match_replay.h"
+#include "client/match/room_record_replay.h"
 #include "engine/core/log.h"
 #include "tools/sim/sim_command.h"
 
@@ -20,13 +27,42 @@ namespace {
 struct ReplayOptions {
   int matches = 10000;
   std::uint64_t seed = 1;
+  std::string file;  // a room's match record instead of self-play
 };
+
+void replayRecordFile(const std::string& file, SimContext& context) {
+  std::string error;
+  auto record = readRoomRecord(file, &error);
+  if (!record) {
+    std::cerr << error << "\n";
+    context.exitCode = 2;
+    return;
+  }
+  const rules::RecordVerdict verdict = replayWithCatalogue(*record);
+  for (const rules::Event& e : verdict.events) std::cout << rules::describe(e) << "\n";
+  const std::string differs = divergence(*record, verdict);
+  const auto winner = verdict.winner();
+  nlohmann::ordered_json line{
+      {"room", record->room},
+      {"placements", record->placements.size()},
+      {"core_over", verdict.over},
+      {"core_end", matchrecord::endReasonText(matchrecord::endOf(*record, verdict))},
+      {"creator_count", verdict.creatorCount},
+      {"joiner_count", verdict.joinerCount},
+      {"core_winner", winner ? (*winner == rules::Side::player ? 0 : 1) : -1},
+      {"record_end", matchrecord::endReasonText(record->end)},
+      {"record_claim", record->winner},
+      {"divergence", differs}};
+  std::cout << line.dump() << "\n";
+  if (!differs.empty()) context.exitCode = 1;
+}
 
 void runReplay(const ReplayOptions& o, SimContext& context) {
   if (!loadCatalogue(context)) {
     context.exitCode = 2;
     return;
   }
+  if (!o.file.empty()) return replayRecordFile(o.file, context);
   engine::log::setLevel(engine::log::Level::off);
   AI2::shared().traceScores = false;
   MatchHost host(context.catalogueFile.parent_path(), o.seed);
@@ -64,6 +100,8 @@ void setupReplayCommand(CLI::App& tool, SimContext& context) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   command->add_option("--seed", options->seed, "seed of the random source")->capture_default_str();
+  command->add_option("file", options->file,
+                      "an online match's record (quorlin-server export-match) to re-run");
   command->callback([&context, options] { runReplay(*options, context); });
 }
 

@@ -4,6 +4,7 @@
 // replayed through the rules core ends on the board both screens show.
 #include <gtest/gtest.h>
 
+#include "client/match/room_record_replay.h"
 #include "client/online/rating_utils.h"
 #include "online_fixture.h"
 #include "services/game-server/admin.h"
@@ -114,6 +115,21 @@ TEST(OnlineRecord, AWholeMatchIsRecordedReplayedAndItsHonestReportTaken) {
     EXPECT_EQ(core->owner == rules::Side::player, shown->isPlayer) << "slot " << p;
     EXPECT_EQ(core->card.stats, shown->card.stats) << "slot " << p;
   }
+
+  // The operator's export reads back as the same record, and the client's replay of the
+  // file (quorlin-sim replay, quorlin --replay) agrees with the record's end and claim.
+  const auto file = m.server.dir / "exported.json";
+  bool ok = false;
+  EXPECT_EQ(gameserver::exportMatch(*m.server.server, a.roomName, file.string(), ok).substr(0, 5),
+            "wrote");
+  EXPECT_TRUE(ok);
+  std::string error;
+  auto exported = readRoomRecord(file, &error);
+  ASSERT_TRUE(exported) << error;
+  EXPECT_EQ(*exported, *record);
+  const auto again = replayWithCatalogue(*exported);
+  EXPECT_EQ(again.events, verdict.events);
+  EXPECT_EQ(divergence(*exported, again), "");
 
   // The winner's report was taken, with the ratings the server computed; nobody was sent
   // back to the login screen.
