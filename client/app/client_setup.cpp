@@ -8,6 +8,7 @@
 #include "client/app/scene_registry.h"
 #include "client/assets/game_sprites.h"
 #include "client/match/game_script.h"
+#include "client/match/record_playback.h"
 #include "client/match/training_launch.h"
 #include "client/server/build_info.h"
 #include "client/server/server_settings.h"
@@ -91,7 +92,11 @@ int runClient(const ClientOptions& options) {
               << e.code().message() << '\n';
     return 1;
   }
-  if (options.training) {
+  if (options.replay) {
+    // Headless without automation, the client ends with the replay.
+    startReplay(*options.replay, options.replayFast, options.headless && !options.automation);
+    app->runFrame();
+  } else if (options.training) {
     startTraining(*options.training);
     // The scene switches at the end of a frame; the first thing anyone sees is the match.
     app->runFrame();

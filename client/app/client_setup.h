@@ -12,6 +12,7 @@
 
 #include "client/app/build_settings.h"
 #include "engine/core/app.h"
+#include "protocol/match_record.h"
 
 namespace quorlin {
 
@@ -26,6 +27,10 @@ struct ClientOptions {
   std::string screenshot;  // window only
   double screenshotAfter = 1.0;
   int windowWidth = 540, windowHeight = 960;
+  // Plays the record of an online match on the match screen (`--replay FILE`), fast or at
+  // the normal pace.
+  std::optional<matchrecord::RoomRecord> replay;
+  bool replayFast = false;
   // Commands on standard input (automation_runner.h), with the window or headless.
   bool automation = false;
 };

@@ -9,6 +9,7 @@
 #include "client/app/build_settings.h"
 #include "client/app/client_setup.h"
 #include "client/app/headless_runner.h"
+#include "client/match/room_record_replay.h"
 #include "engine/core/log.h"
 
 namespace {
@@ -44,6 +45,11 @@ int main(int argc, char** argv) {
   cli.add_option("--screenshot", options.screenshot, "Write a PNG of the window to this file");
   cli.add_option("--after", options.screenshotAfter, "Seconds before the screenshot is taken")
       ->default_val(1.0);
+  std::string replayFile, replaySpeed = "normal";
+  cli.add_option("--replay", replayFile,
+                 "Play the record of an online match (quorlin-server export-match) on the board");
+  cli.add_option("--replay-speed", replaySpeed, "normal or fast")
+      ->check(CLI::IsMember({"normal", "fast"}));
   std::string windowSize;
   cli.add_option("--window-size", windowSize, "The window's size in pixels, WIDTHxHEIGHT")
       ->default_val("540x960");
@@ -65,6 +71,15 @@ int main(int argc, char** argv) {
   options.assetsDir =
       assetsDir.empty() ? quorlin::defaultAssetsDir() : std::filesystem::path(assetsDir);
   options.seed = seed;
+  if (!replayFile.empty()) {
+    std::string error;
+    options.replay = quorlin::readRoomRecord(replayFile, &error);
+    if (!options.replay) {
+      std::cerr << "quorlin: " << error << '\n';
+      return 2;
+    }
+    options.replayFast = replaySpeed == "fast";
+  }
 
   // Settings: the shipped defaults, then a --config file, then flags.
   auto shipped = options.assetsDir.parent_path() / "config" / "client.toml";

@@ -192,6 +192,7 @@ engine::Routine GameScript::resolution(Card played, std::int32_t position) {
       eventPlayed(e);
     }
   resolving = false;
+  if (replaying) co_return;  // the record says what comes next
   if (isGameOver) {
     if (timerTurn) timerTurn->StopTimer();
     startRoutine(GameOverCoroutine());

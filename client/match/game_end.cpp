@@ -171,6 +171,19 @@ void setBanner(engine::Node* panel, std::int32_t result) {
 
 }  // namespace
 
+engine::Routine GameScript::ShowReplayOverScreen() {
+  co_await engine::wait(2.0);
+  engine::Node* panel = GameOverPanelSP;
+  if (panel) panel->setActive(true);
+  StopMusic();
+  show(panel, "CenterPanel/ButtonRetry", false);
+  setText(panel, "CenterPanel/FinalScore/ScorePlayer", std::to_string(points_Player));
+  setText(panel, "CenterPanel/FinalScore/ScoreEnemy", std::to_string(points_Enemy));
+  setBanner(panel, iWin);
+  show(panel, iWin == 0 ? "WinParticle" : "LoseParticle", iWin != 2);
+  makeInteractable(panel, "CenterPanel/ButtonBackToLobby");
+}
+
 engine::Routine GameScript::ShowGameOverScreenSP() {
   co_await engine::wait(2.0);
   engine::Node* panel = GameOverPanelSP;

@@ -249,20 +249,26 @@ void GameScript::SetCPUPlayedCard(std::int32_t IdCard, std::int32_t position, bo
   if (lastCard) isGameOver = true;
   enemyCardsLeft -= 1;
   if (EnemyHandText) EnemyHandText->text = std::to_string(enemyCardsLeft);
+  if (CardScript* card = landRecordedCard(IdCard, position, false))
+    CheckPlayedCard(card->card, position);
+}
+
+CardScript* GameScript::landRecordedCard(std::int32_t id, std::int32_t position, bool local) {
   engine::Node* target = slot(position);
   if (!target || cardOnSlot(position)) {
     engine::log::warn("Move for slot {} dropped: the slot is taken or no slot", position);
-    return;
+    return nullptr;
   }
-  CardScript* card = CreateEnemyCardFromId(IdCard);
-  if (!card) return;
+  CardScript* card = CreateEnemyCardFromId(id);
+  if (!card) return nullptr;
+  card->isPlayer = local;
   card->node().setParent(*target, 0);
   card->node().setLocalPosition({0, 0});
   card->node().rect().scale = {1, 1};
   card->setDraggable(false);
   card->position = position;
   card->changeColor();
-  CheckPlayedCard(card->card, position);
+  return card;
 }
 
 void GameScript::TimerEnded(std::int32_t timerID) {

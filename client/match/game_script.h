@@ -242,6 +242,18 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   void restartGame();
   void RetryStage();
   engine::Routine ShowGameOverScreenSP();
+  // The result panel of a replayed record: the creator's result word and the counts; no
+  // rewards, nothing saved (game_end.cpp).
+  engine::Routine ShowReplayOverScreen();
+
+  // ===== Replay of an online match's record (game_replay.cpp) ==========================
+  // Set while the screen plays a record (RecordPlayback): both sides' cards land from the
+  // record, the creator as the local side; no timers, no CPU, no reports.
+  bool replaying = false;
+  engine::Routine PlayRecord();
+  // Creates the view of a recorded card on `position`, for the creator (`local`) or the
+  // joiner; nullptr when the id names no card or the slot is taken.
+  CardScript* landRecordedCard(std::int32_t id, std::int32_t position, bool local);
 
   // ===== Emotes ==========================================================================
   // The emote row ("EmotePanel", opened by "ButtonEmote") sends one of eight emotes; the

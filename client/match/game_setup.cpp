@@ -7,6 +7,7 @@
 #include "client/match/deck.h"
 #include "client/match/game_mode_script.h"
 #include "client/match/game_script.h"
+#include "client/match/record_playback.h"
 #include "client/online/rating_utils.h"
 #include "client/profile/profile_keys.h"
 #include "engine/core/app.h"
@@ -71,7 +72,9 @@ void GameScript::start() {
   myName = profile::read(profile::keys::Name);
   myElo = profile::read(gameMode == kModeArena ? profile::keys::EloArena : profile::keys::Elo);
 
-  if (!isMultiplayer) {
+  if (RecordPlayback::pending()) {
+    startRoutine(PlayRecord());
+  } else if (!isMultiplayer) {
     PrepareForSinglePlayer();
   } else {
     if (engine::Node* waiting = canvas ? canvas->findDeep("WaitingPanel") : nullptr)

@@ -4,6 +4,7 @@
 // replayed through the rules core ends on the board both screens show.
 #include <gtest/gtest.h>
 
+#include "client/match/record_playback.h"
 #include "client/match/room_record_replay.h"
 #include "client/online/rating_utils.h"
 #include "online_fixture.h"
@@ -148,6 +149,38 @@ TEST(OnlineRecord, AWholeMatchIsRecordedReplayedAndItsHonestReportTaken) {
                              : Utils::GetEloAfterVictory(1520, 1500, 0));
   EXPECT_EQ((aWon ? aAfter : bAfter).totalWins, 1);
   EXPECT_EQ(m.server.server->refusedReports.load(), 0);
+
+  // The match screen plays the exported record again (quorlin --replay) to the same board.
+  struct Shown {
+    std::int32_t id;
+    bool mine;
+    std::array<std::int32_t, 4> stats;
+  };
+  std::vector<std::optional<Shown>> board;
+  for (std::int32_t p = 1; p <= 9; ++p) {
+    CardScript* c = a.cardOnSlot(p);
+    board.push_back(c ? std::optional<Shown>{{c->card.id, c->isPlayer, c->card.stats}}
+                      : std::nullopt);
+  }
+  const std::int32_t creatorPoints = a.points_Player, joinerPoints = a.points_Enemy;
+  RecordPlayback::set(*exported, RecordPlayback::kFastPause, false);
+  m.a->open();
+  ASSERT_TRUE(m.world.runUntil([&] { return m.a->game() && m.a->game()->matchEnded; }, 120));
+  GameScript& replay = *m.a->game();
+  EXPECT_TRUE(replay.replaying);
+  for (std::int32_t p = 1; p <= 9; ++p) {
+    CardScript* c = replay.cardOnSlot(p);
+    ASSERT_EQ(c != nullptr, board[p - 1].has_value()) << "slot " << p;
+    if (!c) continue;
+    EXPECT_EQ(c->card.id, board[p - 1]->id) << "slot " << p;
+    EXPECT_EQ(c->isPlayer, board[p - 1]->mine) << "slot " << p;
+    EXPECT_EQ(c->card.stats, board[p - 1]->stats) << "slot " << p;
+  }
+  EXPECT_EQ(replay.points_Player, creatorPoints);
+  EXPECT_EQ(replay.points_Enemy, joinerPoints);
+  m.world.run(3);
+  ASSERT_NE(replay.GameOverPanelSP, nullptr);
+  EXPECT_TRUE(replay.GameOverPanelSP->activeSelf());
 }
 
 // A match the joiner gives up after its first card: the creator's victory by surrender is
