@@ -171,8 +171,9 @@ void setBanner(engine::Node* panel, std::int32_t result) {
 
 }  // namespace
 
-engine::Routine GameScript::ShowReplayOverScreen() {
-  co_await engine::wait(2.0);
+// The result panel against the computer (and of a replay): the counts and the result word,
+// no retry yet.
+engine::Node* GameScript::openResultPanelSP() {
   engine::Node* panel = GameOverPanelSP;
   if (panel) panel->setActive(true);
   StopMusic();
@@ -180,19 +181,19 @@ engine::Routine GameScript::ShowReplayOverScreen() {
   setText(panel, "CenterPanel/FinalScore/ScorePlayer", std::to_string(points_Player));
   setText(panel, "CenterPanel/FinalScore/ScoreEnemy", std::to_string(points_Enemy));
   setBanner(panel, iWin);
+  return panel;
+}
+
+engine::Routine GameScript::ShowReplayOverScreen() {
+  co_await engine::wait(2.0);
+  engine::Node* panel = openResultPanelSP();
   show(panel, iWin == 0 ? "WinParticle" : "LoseParticle", iWin != 2);
   makeInteractable(panel, "CenterPanel/ButtonBackToLobby");
 }
 
 engine::Routine GameScript::ShowGameOverScreenSP() {
   co_await engine::wait(2.0);
-  engine::Node* panel = GameOverPanelSP;
-  if (panel) panel->setActive(true);
-  StopMusic();
-  show(panel, "CenterPanel/ButtonRetry", false);
-  setText(panel, "CenterPanel/FinalScore/ScorePlayer", std::to_string(points_Player));
-  setText(panel, "CenterPanel/FinalScore/ScoreEnemy", std::to_string(points_Enemy));
-  setBanner(panel, iWin);
+  engine::Node* panel = openResultPanelSP();
   switch (iWin) {
     case 1:
       show(panel, "LoseParticle", true);

@@ -242,6 +242,7 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   void restartGame();
   void RetryStage();
   engine::Routine ShowGameOverScreenSP();
+  engine::Node* openResultPanelSP();
   // The result panel of a replayed record: the creator's result word and the counts; no
   // rewards, nothing saved (game_end.cpp).
   engine::Routine ShowReplayOverScreen();
