@@ -4,15 +4,21 @@
 #include <chrono>
 #include <thread>
 
+#include "client/match/game_script.h"
 #include "engine/core/app.h"
 #include "engine/net/http_client.h"
 
 namespace quorlin {
 namespace {
 
+// True while virtual time must follow the wall clock: an HTTP answer is under way, or the
+// match screen is connected to the room service, where the other player lives in real time
+// (its waits, turns and the service's timeouts are all measured on the wall clock).
 bool networkBusy(engine::App& app) {
   auto* http = app.find<engine::HttpClient>();
-  return http && http->transport().inFlight() > 0;
+  if (http && http->transport().inFlight() > 0) return true;
+  const GameScript* game = GameScript::instance();
+  return game && game->room && game->room->state() != engine::RoomState::disconnected;
 }
 
 }  // namespace

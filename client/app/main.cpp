@@ -27,7 +27,7 @@ std::filesystem::path defaultDataDir() {
 int main(int argc, char** argv) {
   CLI::App cli{"Quorlin, the collectible card battle game"};
   quorlin::ClientOptions options;
-  std::string dataDir, assetsDir, config, server, logLevel = "info";
+  std::string dataDir, assetsDir, config, server, roomService, logLevel = "info";
   std::optional<std::uint64_t> seed;
   cli.add_flag("--headless", options.headless, "Run without a window");
   cli.add_flag("--automation", options.automation,
@@ -36,6 +36,8 @@ int main(int argc, char** argv) {
   cli.add_option("--assets", assetsDir, "The assets folder (layouts, CardList.xml, i18n)");
   cli.add_option("--config", config, "A client settings file read over config/client.toml");
   cli.add_option("--server", server, "The game server's base address, ending in /quorlin_php/");
+  cli.add_option("--room-service", roomService,
+                 "The room service's address of online matches (ws://127.0.0.1:8081/)");
   cli.add_option("--seed", seed, "Seed of the random source (repeatable runs)");
   cli.add_option("--log-level", logLevel, "debug, info, warn, error or off");
   cli.add_option(
@@ -95,6 +97,7 @@ int main(int argc, char** argv) {
       return 2;
     }
   if (!server.empty()) options.settings.serverBase = server;
+  if (!roomService.empty()) options.settings.roomService = roomService;
 
   return quorlin::runClient(options);
 }

@@ -292,7 +292,10 @@ void GameScript::TimerEnded(std::int32_t timerID) {
   for (std::int32_t p = 1; p <= kBoardSlots; ++p)
     if (slot(p) && !cardOnSlot(p)) free.push_back(p);
   engine::log::info("# of free spaces {}", free.size());
-  if (free.empty()) return;
+  if (free.empty()) {
+    passTurn();
+    return;
+  }
   std::int32_t position = free[random.range(0, static_cast<std::int32_t>(free.size()))];
   engine::log::info("Random position {}", position);
   placeHandCard(*card, position);
@@ -300,7 +303,14 @@ void GameScript::TimerEnded(std::int32_t timerID) {
 
 void GameScript::passTurn() {
   engine::log::warn("Turn passed: nothing to play");
-  if (!rules::pass(shownMatch()).empty()) {  // the core ends the match: both hands are empty
+  // Online the opponent waits for this turn's move: the pass travels as a placement without
+  // a card, with its move number.
+  if (isMultiplayer && isLocalTurn()) {
+    IDMove += 1;
+    sendPlayedCardInfos(-1, -1, false, whoAmI, IDMove);
+  }
+  // The core ends the match when both hands are empty; an opponent's last move ends it too.
+  if (!rules::pass(shownMatch()).empty() || isGameOver) {
     isGameOver = true;
     if (timerTurn) timerTurn->StopTimer();
     startRoutine(GameOverCoroutine());

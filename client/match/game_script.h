@@ -349,6 +349,8 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   void SendPlayedCardInfos(std::int32_t IdCard, std::int32_t position, bool lastCard,
                            std::int32_t player, std::int32_t move);
   void DraftComplete();
+  // "SendPlayedCardInfos" without a card: the opponent had nothing to play this turn.
+  void opponentPassed(bool lastCard);
   void ReceivedEmote(std::int32_t emote);
   void makeToss();
   void sendIDInfo();

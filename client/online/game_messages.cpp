@@ -158,9 +158,24 @@ void GameScript::SendPlayedCardInfos(std::int32_t IdCard, std::int32_t position,
   if (IDMove >= move) return;
   IDMove = move;
   if (player == whoAmI) return;
+  if (IdCard == -1) {
+    opponentPassed(lastCard);
+    return;
+  }
   engine::log::info("Enemy played {} on position #{}", IdCard, position);
   // The opponent's card goes through the same placement and resolution as the CPU's.
   SetCPUPlayedCard(IdCard, position, lastCard, move);
+}
+
+void GameScript::opponentPassed(bool lastCard) {
+  // Only a pass in the opponent's own turn moves the phases on; another is dropped.
+  if (isLocalTurn() || turnPhase != 1 || resolving || matchEnded) {
+    engine::log::warn("Pass of the opponent out of its turn dropped");
+    return;
+  }
+  engine::log::info("Enemy passed");
+  if (lastCard) isGameOver = true;
+  passTurn();
 }
 
 void GameScript::DraftComplete() { draftCompletedEnemy = true; }

@@ -189,7 +189,9 @@ engine::Routine GameScript::ShowGameOverScreen() {
     }
   }
   co_await engine::wait(1.0);
+  // The panel's way back: every outcome leaves by it (a won chest held it until now).
   setInteractable(panel, true);
+  setInteractable(part(panel, "CenterPanel/ButtonBackToLobby"), true);
   if (VideoRewordButton) VideoRewordButton->interactable = true;
 }
 

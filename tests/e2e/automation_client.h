@@ -8,8 +8,10 @@
 #include <unistd.h>
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "child_process.h"
@@ -39,11 +41,10 @@ inline std::string get(unsigned short port, const std::string& path) {
 
 class Client {
  public:
-  Client(const std::filesystem::path& dataDir, unsigned short port)
-      : process_(QUORLIN_BINARY_DIR "/client/app/quorlin",
-                 {"--headless", "--automation", "--data-dir", dataDir.string(), "--server",
-                  "http://127.0.0.1:" + std::to_string(port) + "/quorlin_php/", "--log-level",
-                  "error"}) {}
+  // `extra`: further flags (a room service address, a seed).
+  Client(const std::filesystem::path& dataDir, unsigned short port,
+         const std::vector<std::string>& extra = {})
+      : process_(QUORLIN_BINARY_DIR "/client/app/quorlin", arguments(dataDir, port, extra)) {}
   nlohmann::json ask(const nlohmann::json& command) {
     process_.writeLine(command.dump());
     auto line = process_.readLine(60);
@@ -68,7 +69,84 @@ class Client {
   }
 
  private:
+  static std::vector<std::string> arguments(const std::filesystem::path& dataDir,
+                                            unsigned short port,
+                                            const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {
+        "--headless",  "--automation",
+        "--data-dir",  dataDir.string(),
+        "--server",    "http://127.0.0.1:" + std::to_string(port) + "/quorlin_php/",
+        "--log-level", "error"};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return args;
+  }
   ChildProcess process_;
 };
+
+// --- Steps of a player ---------------------------------------------------------------------
+
+inline bool shown(Client& c, const std::string& path) {
+  return c.ask({{"cmd", "query"}, {"path", path}}).value("activeInHierarchy", false);
+}
+inline bool interactable(Client& c, const std::string& path) {
+  return c.ask({{"cmd", "query"}, {"path", path}}).value("interactable", false);
+}
+inline std::string text(Client& c, const std::string& path) {
+  return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
+}
+inline std::size_t handSize(Client& c) {
+  return c.ask({{"cmd", "query"}, {"path", "Hand_Player"}})
+      .value("children", nlohmann::json::array())
+      .size();
+}
+// Requests go over the real loopback while the client's clock is virtual: waits look again
+// in real time, up to 20 s, instead of letting virtual time run out first.
+inline bool eventually(Client& c, const std::string& path) {
+  for (int look = 0; look < 400; ++look) {
+    if (c.waitFor(path, 0.2)) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+// The lobby's loading panel is gone (its profile refresh answered), within 20 s.
+inline bool refreshed(Client& c) {
+  for (int look = 0; look < 400; ++look) {
+    c.ask({{"cmd", "run"}, {"seconds", 0.1}});
+    if (!shown(c, "PanelLoading")) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+// Plays the match on screen to `resultPanel` as a player would: every `step` seconds, tries
+// the hand's cards on the free slots (a refused drop - a taken slot, not our turn, a slot the
+// tutorial does not highlight - sends the card back to the hand). True when the panel shows.
+inline bool playToResult(Client& c, const std::string& resultPanel = "GameOverPanelSP",
+                         double step = 1, int steps = 300) {
+  for (int turn = 0; turn < steps; ++turn) {
+    if (shown(c, resultPanel)) return true;
+    c.ask({{"cmd", "run"}, {"seconds", step}});
+    if (shown(c, "PanelTutorial")) c.ask({{"cmd", "click"}, {"path", "PanelTutorial"}});
+    const std::size_t before = handSize(c);
+    for (std::size_t card = before; card-- > 0 && handSize(c) == before;)
+      for (int slot = 1; slot <= 9 && handSize(c) == before; ++slot)
+        c.ask({{"cmd", "drag"},
+               {"from", "Hand_Player/#" + std::to_string(card)},
+               {"to", "GamingBoard/" + std::to_string(slot)}});
+  }
+  return shown(c, resultPanel);
+}
+// Opens the lobby's training panel (once the lobby's own panels are out of the way).
+inline bool openTraining(Client& c) {
+  if (!shown(c, "PanelTraining")) {
+    if (!c.click("ButtonTrainingOpen")) return false;
+    c.ask({{"cmd", "tick"}});
+  }
+  return shown(c, "PanelTraining");
+}
+// From a result screen back to the refreshed lobby.
+inline bool backToLobby(Client& c, const std::string& resultPanel = "GameOverPanelSP") {
+  if (!c.click(resultPanel + "/CenterPanel/ButtonBackToLobby")) return false;
+  return eventually(c, "Menu/LobbyScene") && refreshed(c);
+}
 
 }  // namespace quorlin::testing

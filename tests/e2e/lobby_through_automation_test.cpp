@@ -19,7 +19,15 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
+using quorlin::testing::backToLobby;
 using quorlin::testing::Client;
+using quorlin::testing::eventually;
+using quorlin::testing::interactable;
+using quorlin::testing::openTraining;
+using quorlin::testing::playToResult;
+using quorlin::testing::refreshed;
+using quorlin::testing::shown;
+using quorlin::testing::text;
 
 class LobbyThroughAutomation : public ::testing::Test {
  protected:
@@ -76,72 +84,9 @@ class LobbyThroughAutomation : public ::testing::Test {
     };
     return total(after) - total(before);
   }
-  std::string text(Client& c, const std::string& path) {
-    return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
-  }
   void TearDown() override {
     server_.reset();
     fs::remove_all(dir_);
-  }
-  bool shown(Client& c, const std::string& path) {
-    return c.ask({{"cmd", "query"}, {"path", path}}).value("activeInHierarchy", false);
-  }
-  bool interactable(Client& c, const std::string& path) {
-    return c.ask({{"cmd", "query"}, {"path", path}}).value("interactable", false);
-  }
-  // Plays the match on screen to its result panel as a player would: each second, tries
-  // the hand's cards on the free slots. True when the result panel shows.
-  bool playToResult(Client& c) {
-    for (int turn = 0; turn < 300; ++turn) {
-      if (shown(c, "GameOverPanelSP")) return true;
-      c.ask({{"cmd", "run"}, {"seconds", 1}});
-      if (shown(c, "PanelTutorial")) c.ask({{"cmd", "click"}, {"path", "PanelTutorial"}});
-      const std::size_t before = handSize(c);
-      for (std::size_t card = before; card-- > 0 && handSize(c) == before;)
-        for (int slot = 1; slot <= 9 && handSize(c) == before; ++slot)
-          c.ask({{"cmd", "drag"},
-                 {"from", "Hand_Player/#" + std::to_string(card)},
-                 {"to", "GamingBoard/" + std::to_string(slot)}});
-    }
-    return shown(c, "GameOverPanelSP");
-  }
-  std::size_t handSize(Client& c) {
-    return c.ask({{"cmd", "query"}, {"path", "Hand_Player"}})
-        .value("children", json::array())
-        .size();
-  }
-  // Opens the training panel (once the lobby's own panels are out of the way).
-  bool openTraining(Client& c) {
-    if (!shown(c, "PanelTraining")) {
-      json clicked = c.ask({{"cmd", "click"}, {"path", "ButtonTrainingOpen"}});
-      if (clicked.value("ok", false) == false) {
-        ADD_FAILURE() << clicked.dump();
-        return false;
-      }
-      c.ask({{"cmd", "tick"}});
-    }
-    return shown(c, "PanelTraining");
-  }
-  bool backToLobby(Client& c) {
-    if (!c.click("GameOverPanelSP/CenterPanel/ButtonBackToLobby")) return false;
-    return eventually(c, "Menu/LobbyScene") && refreshed(c);
-  }
-  // Requests go over the real loopback while the client's clock is virtual: waits look again
-  // in real time, up to 20 s, instead of letting virtual time run out first.
-  bool eventually(Client& c, const std::string& path) {
-    for (int look = 0; look < 400; ++look) {
-      if (c.waitFor(path, 0.2)) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
-  bool refreshed(Client& c) {
-    for (int look = 0; look < 400; ++look) {
-      c.ask({{"cmd", "run"}, {"seconds", 0.1}});
-      if (!shown(c, "PanelLoading")) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
   }
 
   fs::path dir_;

@@ -37,6 +37,7 @@ struct Player {
   std::int32_t id = 0;
   std::string name;
   std::int32_t elo = 1000;
+  std::string deck = kDeck;  // "Deck0"
 };
 
 class OnlineClient {
@@ -76,7 +77,7 @@ class OnlineClient {
     prefs.setString("Name", player.name);
     prefs.setInt("Elo", player.elo);
     prefs.setInt("EloArena", player.elo);
-    prefs.setString("Deck0", kDeck);
+    prefs.setString("Deck0", player.deck);
   }
 
   engine::App& app() { return app_; }

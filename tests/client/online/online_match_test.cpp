@@ -8,6 +8,7 @@
 #include "engine/core/log.h"
 #include "engine/ui/button.h"
 #include "engine/ui/image.h"
+#include "engine/ui/text.h"
 #include "online_fixture.h"
 
 namespace quorlin {
@@ -91,6 +92,10 @@ TEST(OnlineMatch, AWholeRankedMatchIsMirroredPlacementByPlacement) {
     }
     ASSERT_NE(g.GameOverPanel, nullptr);
     EXPECT_TRUE(g.GameOverPanel->activeSelf());
+    // Winner and loser alike can leave the result screen.
+    EXPECT_TRUE(g.GameOverPanel->find("CenterPanel/ButtonBackToLobby")
+                    ->getComponent<engine::ui::Button>()
+                    ->interactable);
     EXPECT_EQ(c->recovered, 0);
   }
 }
@@ -108,4 +113,46 @@ TEST(OnlineMatch, AnEmoteReachesTheOtherPlayer) {
   EXPECT_FALSE(m.b.game()->EmotePlayer->activeSelf());
 }
 
+}  // namespace quorlin
+
+namespace quorlin {
+namespace {
+
+// A side with nothing to play (a deck whose pieces name no card) lets its turn timer run
+// out: the pass travels as a placement without a card and the other side plays on, until
+// its own cards fill the board. No hand counter moves for a pass.
+TEST(OnlineMatch, AnEmptyHandPassesWhenTheTimerRunsOutAndThePeerPlaysOn) {
+  Meeting m({11, "Alice", 1500}, {22, "Bob", 1520, "99990,99991,99992"});
+  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+  GameScript& a = *m.a.game();
+  GameScript& b = *m.b.game();
+  m.a.autoPlay();
+  ASSERT_TRUE(m.world.runUntil([&] { return m.bothEnded(); }, 2000));
+  EXPECT_EQ(a.IDMove, b.IDMove);
+  // Nine placements of Alice's and one pass of Bob's before each but the first of hers.
+  EXPECT_EQ(a.IDMove, a.startingplayer == 0 ? 17 : 18);
+  for (std::int32_t p = 1; p <= 9; ++p) {
+    ASSERT_TRUE(a.cardOnSlot(p) && b.cardOnSlot(p)) << "slot " << p;
+    EXPECT_EQ(a.cardOnSlot(p)->card.id, b.cardOnSlot(p)->card.id) << "slot " << p;
+  }
+  EXPECT_EQ(a.iWin, 0);
+  EXPECT_EQ(b.iWin, 1);
+  EXPECT_EQ(a.EnemyHandText->text, "15");
+  EXPECT_EQ(b.MyHandText->text, "15");
+}
+
+// A pass that arrives while it is not the sender's turn changes nothing.
+TEST(OnlineMatch, APassOutOfTheSendersTurnIsDropped) {
+  Meeting m;
+  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+  GameScript& b = *m.b.game();
+  ASSERT_TRUE(m.world.runUntil([&] { return b.turnPhase == 1; }, 10));
+  GameScript& waiting = b.isLocalTurn() ? b : *m.a.game();
+  const std::int32_t turn = waiting.playerTurn;
+  waiting.SendPlayedCardInfos(-1, -1, false, 1 - waiting.whoAmI, waiting.IDMove + 1);
+  EXPECT_EQ(waiting.playerTurn, turn);
+  EXPECT_EQ(waiting.turnPhase, 1);
+}
+
+}  // namespace
 }  // namespace quorlin

@@ -1,0 +1,254 @@
+// Ranked play end to end: two real `quorlin --headless --automation` processes and a real
+// `quorlin-server` with its room listener. Two new players get past the new-player lock (a
+// won training each), press Play, find each other through the room service, see each
+// other's names and ranks, play a whole ranked match with every placement mirrored, and
+// both reach the result screen: the winner with its rating gain, its gold and a chest, the
+// loser with its rating loss; the server holds the winner's report. Then one of them comes
+// back alone and, when nobody joins, plays the bot fallback: a real player's deck and name
+// against the computer, to the same result screen.
+//
+// While a client is connected to the room service its clock follows the wall clock, so this
+// test runs in real time for the online part (about a minute).
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "automation_client.h"
+#include "protocol/profile_record.h"
+#include "tests/services/game-server/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quorlin::testing::backToLobby;
+using quorlin::testing::Client;
+using quorlin::testing::eventually;
+using quorlin::testing::openTraining;
+using quorlin::testing::playToResult;
+using quorlin::testing::refreshed;
+using quorlin::testing::shown;
+using quorlin::testing::text;
+using Field = protocol::record::Field;
+
+constexpr const char* kResult = "GameOverPanel";
+
+// One card of a board slot as a player's screen shows it.
+struct SlotCard {
+  int id = -1;
+  bool mine = false;
+  bool operator==(const SlotCard&) const = default;
+};
+
+class RankedThroughAutomation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(gameserver::testing::serverBinary()))
+      GTEST_SKIP() << "quorlin-server is not built";
+    dir_ = fs::temp_directory_path() / ("quorlin-e2e-ranked-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    port_ = gameserver::testing::unusedPort();
+    roomPort_ = gameserver::testing::unusedPort();
+    const std::string source = QUORLIN_SOURCE_DIR;
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(
+        dir_, port_,
+        std::vector<std::string>{"--room-port", std::to_string(roomPort_), "--content",
+                                 source + "/config/content", "--card-list",
+                                 source + "/assets/CardList.xml"});
+    ASSERT_TRUE(server_->waitUntilListening());
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+
+  std::unique_ptr<Client> client(const std::string& name) {
+    return std::make_unique<Client>(
+        dir_ / name, port_,
+        std::vector<std::string>{"--room-service",
+                                 "ws://127.0.0.1:" + std::to_string(roomPort_) + "/"});
+  }
+  // Registers `name` and wins easy trainings until the lobby lets the player play ranked.
+  // The tutorial the first lobby visit would open is marked as seen (the lobby test plays it).
+  bool readyForRanked(Client& c, const std::string& name) {
+    if (!c.waitFor("ChoosePanel")) return false;
+    c.ask({{"cmd", "prefs"}, {"set", {{"TutorialGame", 1}, {"TutorialExpanion", 1}}}});
+    c.type("RegisterInput", name);
+    if (!c.click("RegisterButton") || !eventually(c, "Menu/LobbyScene") || !refreshed(c))
+      return false;
+    dismissAlert(c);
+    // About one easy training in three is won by a player who takes the first free slot.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+      if (!openTraining(c) || !c.click("PanelTraining/Panel/Easy") ||
+          !eventually(c, "GamingBoard") || !playToResult(c) || !backToLobby(c))
+        return false;
+      dismissAlert(c);
+      if (c.prefs({"trainingWon"})["trainingWon"] == 1) return true;
+    }
+    return false;
+  }
+  void dismissAlert(Client& c) {
+    if (shown(c, "PanelAlert")) c.click("PanelAlert/Panel/ButtonOk");  // the mail reminder
+    c.ask({{"cmd", "tick"}});
+  }
+  // Presses Play: the lobby checks version and device, then opens the match screen.
+  bool pressPlay(Client& c) {
+    json pressed = c.ask({{"cmd", "click"}, {"path", "ButtonPlay"}});
+    if (!pressed.value("ok", false)) {
+      ADD_FAILURE() << pressed.dump() << "\n" << c.ask({{"cmd", "tree"}, {"depth", 2}}).dump();
+      return false;
+    }
+    return eventually(c, "WaitingPanel");
+  }
+  static std::vector<SlotCard> board(Client& c) {
+    std::vector<SlotCard> cards;
+    for (int p = 1; p <= 9; ++p) {
+      SlotCard card;
+      const std::string slot = "GamingBoard/" + std::to_string(p);
+      const std::size_t children =
+          c.ask({{"cmd", "query"}, {"path", slot}}).value("children", json::array()).size();
+      for (std::size_t i = 0; i < children; ++i) {
+        json view = c.ask({{"cmd", "query"}, {"path", slot + "/#" + std::to_string(i)}});
+        if (!view["components"].contains("CardScript")) continue;
+        card.id = view["components"]["CardScript"].value("id", -1);
+        card.mine = view["components"]["CardScript"].value("isPlayer", false);
+      }
+      cards.push_back(card);
+    }
+    return cards;
+  }
+  // The server's profile record of `id`, field by field.
+  std::vector<std::string> recordOnServer(int id) {
+    std::string record =
+        quorlin::testing::get(port_, "/quorlin_php/login.php?id=" + std::to_string(id));
+    std::vector<std::string> fields;
+    std::stringstream in(record);
+    for (std::string f; std::getline(in, f, '/');) fields.push_back(f);
+    return fields;
+  }
+  int onServer(int id, Field field) {
+    auto fields = recordOnServer(id);
+    const auto at = static_cast<std::size_t>(field);
+    return at < fields.size() ? std::stoi(fields[at]) : -1;
+  }
+
+  fs::path dir_;
+  unsigned short port_ = 0, roomPort_ = 0;
+  std::unique_ptr<gameserver::testing::ServerProcess> server_;
+};
+
+TEST_F(RankedThroughAutomation, TwoPlayersMeetPlayAMirroredMatchThenOneAloneMeetsTheBot) {
+  auto alice = client("alice");
+  auto bob = client("bob");
+  // Both get ready at once (each process on its own thread).
+  bool aliceReady = false, bobReady = false;
+  {
+    std::thread a([&] { aliceReady = readyForRanked(*alice, "Alice"); });
+    std::thread b([&] { bobReady = readyForRanked(*bob, "Bob"); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(aliceReady);
+  ASSERT_TRUE(bobReady);
+  const int aliceId = alice->prefs({"Id"})["Id"].get<int>();
+  const int bobId = bob->prefs({"Id"})["Id"].get<int>();
+  const int aliceElo = alice->prefs({"Elo"})["Elo"].get<int>();
+  const int bobElo = bob->prefs({"Elo"})["Elo"].get<int>();
+
+  // Alice searches first and, finding nobody, creates a room; Bob's first search finds it.
+  ASSERT_TRUE(pressPlay(*alice));
+  alice->ask({{"cmd", "run"}, {"seconds", 3}});
+  ASSERT_TRUE(pressPlay(*bob));
+  bool aliceDone = false, bobDone = false;
+  {
+    std::thread a([&] { aliceDone = playToResult(*alice, kResult, 0.5, 600); });
+    std::thread b([&] { bobDone = playToResult(*bob, kResult, 0.5, 600); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(aliceDone);
+  ASSERT_TRUE(bobDone);
+
+  // Each saw the other's name and rank, never the bot's.
+  EXPECT_EQ(text(*alice, "MyName"), "ALICE");
+  EXPECT_EQ(text(*alice, "EnemyName"), "BOB");
+  EXPECT_EQ(text(*bob, "EnemyName"), "ALICE");
+  EXPECT_EQ(text(*bob, "EnemyRank"), text(*alice, "MyRank"));
+  EXPECT_EQ(text(*alice, "EnemyRank"), text(*bob, "MyRank"));
+
+  // Every placement mirrored: the same card on every slot, each owned by the other side.
+  const auto aliceBoard = board(*alice), bobBoard = board(*bob);
+  int cards = 0;
+  for (int p = 0; p < 9; ++p) {
+    EXPECT_EQ(aliceBoard[p].id, bobBoard[p].id) << "slot " << p + 1;
+    if (aliceBoard[p].id < 0) continue;
+    ++cards;
+    EXPECT_NE(aliceBoard[p].mine, bobBoard[p].mine) << "slot " << p + 1;
+  }
+  EXPECT_GE(cards, 5);
+
+  // The result screens, once their counters have run: the winner gains rating, gold and a
+  // chest; the loser loses rating; a draw moves nothing.
+  alice->ask({{"cmd", "run"}, {"seconds", 6}});
+  bob->ask({{"cmd", "run"}, {"seconds", 6}});
+  const std::string aliceWord = text(*alice, "GameOverPanel/CenterPanel/Banner/Text");
+  const std::string bobWord = text(*bob, "GameOverPanel/CenterPanel/Banner/Text");
+  if (aliceWord == "DRAW") {
+    EXPECT_EQ(bobWord, "DRAW");
+  } else {
+    ASSERT_TRUE((aliceWord == "VICTORY" && bobWord == "DEFEAT") ||
+                (aliceWord == "DEFEAT" && bobWord == "VICTORY"))
+        << aliceWord << " / " << bobWord;
+    const bool aliceWon = aliceWord == "VICTORY";
+    Client& winner = aliceWon ? *alice : *bob;
+    Client& loser = aliceWon ? *bob : *alice;
+    const int winnerId = aliceWon ? aliceId : bobId, loserId = aliceWon ? bobId : aliceId;
+    const int winnerElo = aliceWon ? aliceElo : bobElo, loserElo = aliceWon ? bobElo : aliceElo;
+    // The winner's report reached the server with both new ratings; the screens show the
+    // differences (a rating of 0 cannot fall: "0").
+    const int winnerNow = onServer(winnerId, Field::Elo), loserNow = onServer(loserId, Field::Elo);
+    EXPECT_GT(winnerNow, winnerElo);
+    EXPECT_LE(loserNow, loserElo);
+    EXPECT_EQ(onServer(winnerId, Field::TotalWins), 1);
+    EXPECT_EQ(text(winner, "GameOverPanel/CenterPanel/Elo/EloDiffText"),
+              "+" + std::to_string(winnerNow - winnerElo));
+    EXPECT_EQ(text(winner, "GameOverPanel/CenterPanel/Elo/EloText"), std::to_string(winnerNow));
+    EXPECT_EQ(text(loser, "GameOverPanel/CenterPanel/Elo/EloDiffText"),
+              loserNow == loserElo ? "0" : "-" + std::to_string(loserElo - loserNow));
+    EXPECT_NE(text(winner, "GameOverPanel/CenterPanel/Gold/GoldText"), "0");
+    EXPECT_EQ(text(loser, "GameOverPanel/CenterPanel/Gold/GoldText"), "0");
+    EXPECT_TRUE(shown(winner, "GameOverPanel/CenterPanel/PanelChest"));
+    EXPECT_FALSE(shown(loser, "GameOverPanel/CenterPanel/PanelChest"));
+  }
+
+  // Alone in the queue: after 7 to 11 s without an opponent the bot fallback plays a real
+  // player's deck (here one of the server's seeded players) under that player's name and
+  // rank against the computer, to the same result screen; the server holds its outcome.
+  ASSERT_TRUE(backToLobby(*bob, kResult));
+  EXPECT_EQ(bob->quit(), 0);
+  ASSERT_TRUE(backToLobby(*alice, kResult));
+  dismissAlert(*alice);
+  const int before = onServer(aliceId, Field::Elo);
+  ASSERT_TRUE(pressPlay(*alice));
+  ASSERT_TRUE(playToResult(*alice, kResult, 0.5, 600));
+  const std::string enemy = text(*alice, "EnemyName");
+  EXPECT_FALSE(enemy.empty());
+  EXPECT_NE(enemy, "ALICE");
+  EXPECT_NE(text(*alice, "EnemyRank"), "");
+  alice->ask({{"cmd", "run"}, {"seconds", 6}});
+  const std::string word = text(*alice, "GameOverPanel/CenterPanel/Banner/Text");
+  const int after = onServer(aliceId, Field::Elo);
+  if (word == "VICTORY") {
+    EXPECT_GT(after, before);
+  } else {
+    EXPECT_TRUE(word == "DEFEAT" || word == "DRAW") << word;
+    EXPECT_LE(after, before);
+  }
+  EXPECT_EQ(alice->quit(), 0);
+}
+
+}  // namespace
