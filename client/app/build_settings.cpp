@@ -3,6 +3,7 @@
 #include <toml++/toml.h>
 
 #include "client/server/build_info.h"
+#include "engine/services/rewarded_video.h"
 
 namespace quorlin {
 namespace {
@@ -35,11 +36,20 @@ std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
         std::pair{"apple_link", &settings.appleLink},
         std::pair{"community_link", &settings.communityLink},
         std::pair{"privacy_link", &settings.privacyLink},
+        std::pair{"ad_network", &settings.adNetwork},
         std::pair{"version", &settings.versionText}}) {
     if (auto error = readString(table, key, *field)) return file.string() + ": " + *error;
   }
   if (!storeFromName(settings.store))
     return file.string() + ": store must be google_play, amazon, samsung, apple or empty";
+  if (!engine::adNetworkNamed(settings.adNetwork))
+    return file.string() + ": ad_network must be local or none";
+  if (const toml::node* seconds = table.get("ad_video_seconds")) {
+    auto value = seconds->value<double>();
+    if (!value || !(*value >= 0 && *value <= 300))
+      return file.string() + ": ad_video_seconds must be a number of seconds from 0 to 300";
+    settings.adVideoSeconds = *value;
+  }
   if (const toml::node* keys = table.get("protected_store_keys")) {
     const toml::array* list = keys->as_array();
     if (!list) return file.string() + ": protected_store_keys must be a list of strings";

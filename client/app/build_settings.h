@@ -1,6 +1,6 @@
 // Build settings of the client: the game server's base address, the request secret shared
 // with the server, the protected store's keys, the app store the build is made for with the
-// four store pages, and the community and privacy links.
+// four store pages, the community and privacy links, and the ad network of rewarded videos.
 // Their defaults live in one shipped file (config/client.toml); a --config file and flags
 // override them. Nothing here is edited in code to change a deployment.
 #pragma once
@@ -25,11 +25,14 @@ struct BuildSettings {
   std::string communityLink;
   std::string privacyLink;
   std::string versionText = "1";
+  // The ad network rewarded videos come from: "local" (our simulated video) or "none".
+  std::string adNetwork = "local";
+  double adVideoSeconds = 5;  // length of a local video in the window
 };
 
 // Reads `file` over `settings`. Returns an error text when the file cannot be read, a
-// field has the wrong type or `store` names no known store; fields the file leaves out keep
-// their values.
+// field has the wrong type, `store` or `ad_network` names no known one, or
+// `ad_video_seconds` lies outside 0..300; fields the file leaves out keep their values.
 std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
                                              BuildSettings& settings);
 

@@ -56,6 +56,9 @@ std::unique_ptr<engine::App> makeClient(const ClientOptions& options) {
   if (!options.dataDir.empty()) std::filesystem::create_directories(options.dataDir);
   engine::DefaultServicesOptions services;
   services.window = !options.headless;
+  services.adNetwork =
+      engine::adNetworkNamed(options.settings.adNetwork).value_or(engine::AdNetwork::none);
+  services.videoSeconds = options.settings.adVideoSeconds;
   engine::provideDefaultServices(*app, services);
   // The start-up screen's SecureKeysManager hands these to the protected store.
   auto keys = std::make_unique<SecureKeys>();

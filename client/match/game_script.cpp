@@ -155,7 +155,7 @@ void GameScript::wireControls() {
   onClick("GameOverPanelSP/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
   onClick("GameOverPanelSP/CenterPanel/ButtonRetry", [this] { RetryStage(); });
   onClick("GameOverPanel/CenterPanel/ButtonBackToLobby", [this] { restartGame(); });
-  onClick("PlayerBar/ButtonVideo", [this] { WatchRewardVideo(); });
+  onClick("GameOverPanel/CenterPanel/ButtonVideo", [this] { WatchRewardVideo(); });
   onClick("WaitingPanel/ButtonCancelQueue", [this] { CancelQueue(); });
   onClick("PanelSettings/ButtonSurrender", [this] { SendSurrenderFunc(); });
   onClick("PanelTutorial", [this] { ClickedTutorialPanel(); });

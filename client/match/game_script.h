@@ -398,8 +398,10 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   engine::Routine RewardVideoPrize();
   // The rewarded-video service reports a finished video.
   void HandleRewardBasedVideoRewardedFromUtils();
-  // The result screen's video button: asks the ads service for a rewarded video.
+  // The result screen's video button ("ButtonVideo"): asks the ads service for a rewarded
+  // video; offerRewardVideo shows the button when the build's ad network has one.
   void WatchRewardVideo();
+  void offerRewardVideo();
 
  private:
   // The online members run by handOver(name); false when `name` is none of them.

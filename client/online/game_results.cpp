@@ -192,7 +192,7 @@ engine::Routine GameScript::ShowGameOverScreen() {
   // The panel's way back: every outcome leaves by it (a won chest held it until now).
   setInteractable(panel, true);
   setInteractable(part(panel, "CenterPanel/ButtonBackToLobby"), true);
-  if (VideoRewordButton) VideoRewordButton->interactable = true;
+  offerRewardVideo();
 }
 
 engine::Routine GameScript::GetNewChestCall() {
@@ -216,12 +216,26 @@ engine::Routine GameScript::GetNewChestCall() {
 
 // --- Rewarded video ---------------------------------------------------------------------
 
+// The result screen offers the video only when the build's ad network has one to show; a
+// build without ads never shows the button.
+void GameScript::offerRewardVideo() {
+  if (!VideoRewordButton) return;
+  auto* video = engine::app().find<engine::RewardedVideo>();
+  const bool offered = video && video->available();
+  VideoRewordButton->node().setActive(offered);
+  VideoRewordButton->interactable = offered;
+}
+
 void GameScript::WatchRewardVideo() {
   auto* video = engine::app().find<engine::RewardedVideo>();
   if (!video || !VideoRewordButton || !VideoRewordButton->interactable) return;
   VideoRewordButton->interactable = false;  // one video per result screen
-  video->onFinished([this] { HandleRewardBasedVideoRewardedFromUtils(); });
-  video->show();
+  // The video outlives no match screen: its report goes to the screen open when it ends.
+  video->onFinished([] {
+    if (GameScript* game = GameScript::instance()) game->HandleRewardBasedVideoRewardedFromUtils();
+  });
+  // No video after all: nothing is paid (only a watched video is).
+  if (!video->show()) engine::log::info("Rewarded video: none to show");
 }
 
 void GameScript::HandleRewardBasedVideoRewardedFromUtils() { startRoutine(RewardVideoPrize()); }

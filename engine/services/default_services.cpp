@@ -29,7 +29,8 @@ void provideDefaultServices(App& app, const DefaultServicesOptions& options) {
       app.options().assetsDir / "i18n",
       options.language.empty() ? systemLanguage() : options.language));
   app.provide(std::make_unique<HttpClient>(std::make_unique<CurlTransport>(options.http)));
-  app.provide(std::make_unique<RewardedVideo>(options.window ? options.videoSeconds : 0));
+  app.provide(std::make_unique<RewardedVideo>(options.window ? options.videoSeconds : 0,
+                                              options.adNetwork));
   app.provide(std::make_unique<ExternalLinks>(options.window ? ExternalLinks::openWithDesktop
                                                              : ExternalLinks::recordOnly));
   app.provide(std::make_unique<Audio>());

@@ -13,13 +13,15 @@
 
 #include "engine/core/app.h"
 #include "engine/net/curl_transport.h"
+#include "engine/services/rewarded_video.h"
 
 namespace engine {
 
 struct DefaultServicesOptions {
   bool window = false;      // a window shows videos and opens links with the desktop
   std::string language;     // "" for the user's environment (systemLanguage())
-  double videoSeconds = 5;  // length of the simulated rewarded video in a window
+  double videoSeconds = 5;  // length of the local network's rewarded video in a window
+  AdNetwork adNetwork = AdNetwork::local;
   CurlTransportOptions http;
 };
 

@@ -4,9 +4,15 @@
 
 namespace engine {
 
-RewardedVideo::RewardedVideo(double lengthSeconds)
-    : length_(lengthSeconds > 0 ? lengthSeconds : 0) {
-  if (length_ > 0) {
+std::optional<AdNetwork> adNetworkNamed(std::string_view name) {
+  if (name == "none") return AdNetwork::none;
+  if (name == "local") return AdNetwork::local;
+  return std::nullopt;
+}
+
+RewardedVideo::RewardedVideo(double lengthSeconds, AdNetwork network)
+    : length_(lengthSeconds > 0 ? lengthSeconds : 0), network_(network) {
+  if (length_ > 0 && network_ != AdNetwork::none) {
     app_ = &app();
     hook_ = app_->onFrame(FramePhase::update, [this](double dt) { tick(dt); });
   }
@@ -17,7 +23,10 @@ RewardedVideo::~RewardedVideo() {
 }
 
 bool RewardedVideo::show() {
-  if (playing_) return false;
+  if (!available()) {
+    log::info("Rewarded video: none available");
+    return false;
+  }
   ++shown_;
   log::info("Rewarded video: showing");
   if (length_ == 0) {

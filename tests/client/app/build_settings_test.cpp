@@ -1,4 +1,5 @@
-// The client's build settings file: the store the build is made for and its four pages.
+// The client's build settings file: the store the build is made for and its four pages, and
+// the ad network of rewarded videos.
 #include "client/app/build_settings.h"
 
 #include <gtest/gtest.h>
@@ -6,7 +7,9 @@
 #include <filesystem>
 #include <fstream>
 
+#include "client/app/client_setup.h"
 #include "client/server/build_info.h"
+#include "engine/services/rewarded_video.h"
 
 namespace quorlin {
 namespace {
@@ -46,6 +49,38 @@ TEST(BuildSettings, TheStoreNamesWhichPageTheClientOpens) {
     engine::App app{engine::AppOptions{}};
     app.provide(makeBuildInfo(settings));
     EXPECT_EQ(Utils::GetMarketURL(), c.marketUrl);
+  }
+}
+
+
+// The ad network is chosen by name; the client's video service then offers videos or not.
+TEST(BuildSettings, TheAdNetworkDecidesWhetherVideosAreOffered) {
+  struct Case {
+    const char* toml;
+    bool readable;
+    bool videos;
+    double seconds;
+  } cases[] = {
+      {"", true, true, 5},  // shipped: our local network
+      {"ad_network = \"local\"\nad_video_seconds = 12", true, true, 12},
+      {"ad_network = \"none\"", true, false, 5},
+      {"ad_network = \"admob\"", false, false, 0},  // no such network in this build
+      {"ad_network = 1", false, false, 0},
+      {"ad_video_seconds = -1", false, false, 0},
+      {"ad_video_seconds = \"5\"", false, false, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.toml);
+    BuildSettings settings;
+    EXPECT_EQ(!readText(c.toml, settings).has_value(), c.readable);
+    if (!c.readable) continue;
+    EXPECT_EQ(settings.adVideoSeconds, c.seconds);
+    ClientOptions options;
+    options.headless = true;
+    options.assetsDir = QUORLIN_SOURCE_DIR "/assets";
+    options.settings = settings;
+    auto app = makeClient(options);
+    EXPECT_EQ(app->get<engine::RewardedVideo>().available(), c.videos);
   }
 }
 

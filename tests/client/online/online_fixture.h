@@ -25,6 +25,7 @@
 #include "engine/scene/scene_manager.h"
 #include "engine/services/audio.h"
 #include "engine/services/preference_store.h"
+#include "engine/services/rewarded_video.h"
 #include "services/room-service/in_process_rooms.h"
 
 namespace quorlin::testing {
@@ -57,6 +58,7 @@ class OnlineClient {
     }
     app_.provide(std::make_unique<engine::HttpClient>(std::move(server)));
     app_.provide(std::make_unique<engine::Audio>());
+    app_.provide(std::make_unique<engine::RewardedVideo>());  // the local ad network
     app_.provide(std::make_unique<engine::ComponentRegistry>());
     app_.provide(std::make_unique<engine::LayoutLibrary>(kAssets + "/layouts"));
     app_.provide(std::make_unique<engine::Resources>(kAssets));

@@ -113,11 +113,6 @@ TEST(OnlineMatch, AnEmoteReachesTheOtherPlayer) {
   EXPECT_FALSE(m.b.game()->EmotePlayer->activeSelf());
 }
 
-}  // namespace quorlin
-
-namespace quorlin {
-namespace {
-
 // A side with nothing to play (a deck whose pieces name no card) lets its turn timer run
 // out: the pass travels as a placement without a card and the other side plays on, until
 // its own cards fill the board. No hand counter moves for a pass.
@@ -154,5 +149,4 @@ TEST(OnlineMatch, APassOutOfTheSendersTurnIsDropped) {
   EXPECT_EQ(waiting.turnPhase, 1);
 }
 
-}  // namespace
 }  // namespace quorlin

@@ -51,5 +51,28 @@ TEST(RewardedVideo, ClosingTheVideoEarlyReportsNothing) {
   EXPECT_TRUE(video.show());
 }
 
+
+// A build without an ad network never has a video: show() refuses and nothing is reported.
+TEST(RewardedVideo, WithoutAnAdNetworkNoVideoIsShown) {
+  App app{AppOptions{}};
+  RewardedVideo video(5, AdNetwork::none);
+  int finished = 0;
+  video.onFinished([&] { ++finished; });
+  EXPECT_FALSE(video.available());
+  EXPECT_FALSE(video.show());
+  app.advance(10);
+  EXPECT_FALSE(video.playing());
+  EXPECT_EQ(finished, 0);
+  EXPECT_EQ(video.shownCount(), 0);
+}
+
+// The setting's names of the networks; any other is no network of this build.
+TEST(RewardedVideo, AdNetworksByName) {
+  EXPECT_EQ(adNetworkNamed("local"), AdNetwork::local);
+  EXPECT_EQ(adNetworkNamed("none"), AdNetwork::none);
+  EXPECT_EQ(adNetworkNamed("Local"), std::nullopt);
+  EXPECT_EQ(adNetworkNamed(""), std::nullopt);
+}
+
 }  // namespace
 }  // namespace engine
