@@ -19,15 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using quorlin::testing::backToLobby;
-using quorlin::testing::Client;
-using quorlin::testing::eventually;
-using quorlin::testing::interactable;
-using quorlin::testing::openTraining;
-using quorlin::testing::playToResult;
-using quorlin::testing::refreshed;
-using quorlin::testing::shown;
-using quorlin::testing::text;
+using namespace quorlin::testing;  // the steps of a player
 
 class LobbyThroughAutomation : public ::testing::Test {
  protected:

@@ -24,14 +24,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-using quorlin::testing::backToLobby;
-using quorlin::testing::Client;
-using quorlin::testing::eventually;
-using quorlin::testing::openTraining;
-using quorlin::testing::playToResult;
-using quorlin::testing::refreshed;
-using quorlin::testing::shown;
-using quorlin::testing::text;
+using namespace quorlin::testing;  // the steps of a player
 using Field = protocol::record::Field;
 
 constexpr const char* kResult = "GameOverPanel";
