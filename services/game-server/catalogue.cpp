@@ -22,7 +22,7 @@ std::optional<CardCatalogue> CardCatalogue::fromXml(std::string_view xml, std::s
       *error = "card ids are not contiguous from 0 (missing " + std::to_string(id) + ")";
       return std::nullopt;
     }
-    catalogue.cards_.push_back(Card{card->rarity, card->level});
+    catalogue.cards_.push_back(Card{card->rarity, card->level, card->name});
     catalogue.records_.push_back(*card);
   }
   if (catalogue.cards_.empty()) {

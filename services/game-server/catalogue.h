@@ -1,5 +1,5 @@
 // The card catalogue as the server needs it: how many base cards there are, and each card's
-// rarity and level, read from the same CardList document the client ships and with the
+// rarity, level and name, read from the same CardList document the client ships and with the
 // client's own reader (client/catalogue/card_catalogue.h), so both sides take the same
 // document the same way. A document that reader refuses, or one with a gap in its ids, is
 // refused with an error text; the server does not start without a catalogue.
@@ -17,8 +17,9 @@ namespace gameserver {
 class CardCatalogue {
  public:
   struct Card {
-    int rarity = 0;  // 0 common, 1 rare, 2 epic
-    int level = 0;   // 0, 1, 2
+    int rarity = 0;    // 0 common, 1 rare, 2 epic
+    int level = 0;     // 0, 1, 2
+    std::string name;  // shared by a family's levels and its golden copies
   };
 
   static std::optional<CardCatalogue> fromXml(std::string_view xml, std::string* error);

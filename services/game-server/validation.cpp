@@ -73,6 +73,33 @@ std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
   return ids;
 }
 
+std::string deckRuleBreach(const std::vector<std::int32_t>& ids, const CardCatalogue& catalogue) {
+  if (ids.empty()) return "";
+  if (ids.size() != 15) return "a deck of " + std::to_string(ids.size()) + " cards";
+  std::set<std::string_view> names;
+  for (std::int32_t id : ids)
+    if (!names.insert(catalogue.card(id).name).second)
+      return "two cards named " + catalogue.card(id).name + " in a deck";
+  return "";
+}
+
+std::vector<std::int32_t> storedDeck(std::string_view text, const CardCatalogue& catalogue) {
+  std::vector<std::int32_t> ids;
+  for (auto piece : pieces(text))
+    if (auto id = parseInt32(piece); id && catalogue.isCard(*id)) ids.push_back(*id);
+  return ids;
+}
+
+bool isEvolutionOf(const std::vector<std::int32_t>& deck, const std::vector<std::int32_t>& stored,
+                   const CardCatalogue& catalogue) {
+  if (deck.size() != stored.size()) return false;
+  for (std::size_t i = 0; i < deck.size(); ++i)
+    if (deck[i] != stored[i] && (deck[i] != stored[i] + 1 ||
+                                 catalogue.card(deck[i]).name != catalogue.card(stored[i]).name))
+      return false;
+  return true;
+}
+
 std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collection,
                       const std::vector<std::int32_t>& foil) {
   const auto& counts = id >= 10000 ? foil : collection;

@@ -28,6 +28,20 @@ std::vector<std::int32_t> storedCounts(std::string_view text);
 std::optional<std::vector<std::int32_t>> parseDeck(std::string_view text,
                                                    const CardCatalogue& catalogue);
 
+// What keeps the cards of a parsed deck from being a player's deck: "" for an empty deck or 15
+// cards with 15 different names (so no card beside another level or the golden copy of it),
+// else the reason.
+std::string deckRuleBreach(const std::vector<std::int32_t>& ids, const CardCatalogue& catalogue);
+
+// The card ids of a deck string already stored, leaving out pieces that are no card (a deck
+// stored before the deck rule was checked may hold anything).
+std::vector<std::int32_t> storedDeck(std::string_view text, const CardCatalogue& catalogue);
+
+// `deck` is `stored` with none, some or all of its cards replaced by their next level (the
+// next id of the same name), in place: what an evolution makes of a deck.
+bool isEvolutionOf(const std::vector<std::int32_t>& deck, const std::vector<std::int32_t>& stored,
+                   const CardCatalogue& catalogue);
+
 // Copies of card `id` in the collection strings (0 for entries the string does not cover).
 std::int32_t copiesOf(std::int32_t id, const std::vector<std::int32_t>& collection,
                       const std::vector<std::int32_t>& foil);

@@ -139,8 +139,9 @@ CardsAdded cardsAdded(const std::vector<std::int32_t>& before,
   return added;
 }
 
-// Decks hold only cards of the collection this update leaves, and no entry rises above the
-// copies ceiling. "&dest=1" counts a destruction only when the save leaves fewer copies
+// Decks hold only cards of the collection this update leaves; a deck the save changes is
+// empty or 15 cards of 15 names; a stored deck's card keeps its last copy; no entry rises
+// above the copies ceiling. "&dest=1" counts a destruction only when the save leaves fewer copies
 // (creating a card carries the same flag); a pack flag counts only a card of its kind that
 // this save adds.
 std::string applyCollection(const Update& u, const CardCatalogue& catalogue,
@@ -148,10 +149,24 @@ std::string applyCollection(const Update& u, const CardCatalogue& catalogue,
   auto storedBase = storedCounts(p.collection), storedFoil = storedCounts(p.collectionFoil);
   auto counts = u.collectionCounts ? *u.collectionCounts : storedBase;
   auto foil = u.foilCounts ? *u.foilCounts : storedFoil;
-  for (const auto* deck : {&u.deck0Ids, &u.deck1Ids})
-    if (*deck)
-      for (std::int32_t card : **deck)
+  const std::pair<const std::optional<std::vector<std::int32_t>>*, const std::string*> kDecks[] = {
+      {&u.deck0Ids, &p.deck0}, {&u.deck1Ids, &p.deck1}};
+  for (const auto& [sent, stored] : kDecks) {
+    if (*sent) {
+      for (std::int32_t card : **sent)
         if (copiesOf(card, counts, foil) < 1) return "deck holds a card not owned";
+      // A deck the player builds is a whole deck. An evolution resends both decks with the
+      // evolved card in place: a deck stored before this rule (an older short one) may come
+      // back that way.
+      if (!isEvolutionOf(**sent, storedDeck(*stored, catalogue), catalogue))
+        if (auto breach = deckRuleBreach(**sent, catalogue); !breach.empty()) return breach;
+      continue;
+    }
+    // A stored deck keeps its cards: a save may not take the last copy of one of them.
+    for (std::int32_t card : storedDeck(*stored, catalogue))
+      if (copiesOf(card, counts, foil) < 1 && copiesOf(card, storedBase, storedFoil) >= 1)
+        return "the last copy of card " + std::to_string(card) + " of a stored deck";
+  }
   for (const auto& [after, before] :
        {std::pair{&counts, &storedBase}, std::pair{&foil, &storedFoil}})
     for (std::size_t i = 0; i < after->size(); ++i)

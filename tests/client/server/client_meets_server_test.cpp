@@ -2,6 +2,7 @@
 // client hands each request to the server's handler as the wire would deliver it.
 #include <gtest/gtest.h>
 
+#include "client/catalogue/collection_strings.h"
 #include "client/profile/profile_keys.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
@@ -51,10 +52,12 @@ TEST_F(ClientMeetsServer, RegisterLogInAndSave) {
   std::string record;
   run(sendPlain(texts::login(), record));
   EXPECT_EQ(record.substr(0, 24), "qwertyuiop12345/Jos\xC3\xA9/0/");
-  // A stage prize of 100 gold (the server checks that a save's gains have a cause).
+  // A stage prize of 100 gold (the server checks that a save's gains have a cause); the
+  // collection keeps the starter deck's cards (the server refuses a save that takes them).
   engine::prefs().setInt("Gold", 1100);
   engine::prefs().setInt("Gem", 0);
-  engine::prefs().setString("Collection", "2,0,0,1");
+  const std::string collection = Utils::DefaultCollection();
+  engine::prefs().setString("Collection", collection);
   engine::prefs().setString("CollectionFoil", "");
   KeyedResult save;
   run(sendKeyed(KeyedRequest{.deviceBound = true,
@@ -62,7 +65,7 @@ TEST_F(ClientMeetsServer, RegisterLogInAndSave) {
                 save));
   EXPECT_TRUE(save.ok()) << save.answer;
   run(sendPlain(texts::login(), record));
-  EXPECT_NE(record.find("/2,0,0,1/"), std::string::npos);
+  EXPECT_NE(record.find("/" + collection + "/"), std::string::npos);
   EXPECT_NE(record.find("/0/1100/"), std::string::npos);
   EXPECT_EQ(recoveries, 0);
 }

@@ -6,6 +6,7 @@
 #include <limits>
 
 #include "services/game-server/ceilings.h"
+#include "services/game-server/validation.h"
 #include "tests/services/game-server/test_server.h"
 
 namespace gameserver::testing {
@@ -109,13 +110,14 @@ TEST_F(Overflow, CountersAtTheTopStayThere) {
     p.chestCredits = 1;
   });
   std::vector<int> counts(651, 0);
+  for (int card = 3; card <= 42; card += 3) counts[card] = 1;  // the stored deck's cards stay
   counts[0] = 3;
   std::string c = TestServer::join(counts);
   EXPECT_EQ(save("&collection=" + c + "&collectionFoil=1&gold=900&gem=0&dust=0&starterOffer=0",
                  "&cardB=1&cardFoil=1"),
             "OK");
   EXPECT_EQ(save("&mine=5&collection=" + c + "&gold=850&gem=0"), "OK");
-  EXPECT_EQ(save("&collection=" + c + "&collectionFoil=1&gold=850&deck0=0&deck1=",
+  EXPECT_EQ(save("&collection=" + c + "&collectionFoil=1&gold=850&deck0=&deck1=",
                  "&forge=1&evoMaxLevel=3"),
             "OK");
   EXPECT_EQ(t.post(t.sign("/quorlin_php/get_chest.php?", t.keyFor(me), "", "id_key="),
@@ -134,9 +136,11 @@ TEST_F(Overflow, CountersAtTheTopStayThere) {
 // stays; a second save of a won stage is refused.
 TEST_F(Overflow, CountersNeedTheirCause) {
   std::string starter = t.profile(me).collection;
-  std::vector<int> withRare = [] {
-    std::vector<int> v(651, 0);
-    v[0] = 2;
+  // The starter cards kept (the stored deck holds them), and a rare one more.
+  std::vector<int> withRare = [&] {
+    auto counts = storedCounts(starter);
+    std::vector<int> v(counts.begin(), counts.end());
+    v.resize(651, 0);
     v[48] = 1;  // family 16: rare
     return v;
   }();

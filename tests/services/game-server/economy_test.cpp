@@ -180,7 +180,7 @@ TEST_F(StrictEconomy, HonestActionsAreStoredWithTheirCause) {
        "evolve"},
       {{"card panel: destroying a common card for dust", none,
         [](Economy& e) {
-          return e.cards({{3, -1}}) + e.money(10000, 10000, 10025);
+          return e.cards({{0, -1}}) + e.money(10000, 10000, 10025);
         },
         "&dest=1"},
        "craft"},
@@ -280,7 +280,7 @@ TEST_F(StrictEconomy, ForgedTotalsAreRefusedAndAuditLogged) {
        "card_rise"},
       {{"a common card destroyed for 4000 dust", none,
         [](Economy& e) {
-          return e.cards({{3, -1}}) + e.money(10000, 10000, 14000);
+          return e.cards({{0, -1}}) + e.money(10000, 10000, 14000);
         },
         "&dest=1"},
        "currency_rise"},

@@ -88,11 +88,82 @@ TEST_F(UpdateGeneric, RefusalsStoreNothing) {
 }
 
 TEST_F(UpdateGeneric, DeckSaveChecksTheCollectionOfTheSameUpdate) {
-  std::string owned = collection({{0, 1}, {3, 1}, {45, 1}, {10045, 0}});
-  EXPECT_EQ(save("&deck1=45,3,0"), "-1");  // 45 not owned yet
-  EXPECT_EQ(save("&collection=" + owned + "&deck1=45,3,0"), "OK");
-  EXPECT_EQ(t.profile(id).deck1, "45,3,0");
+  // The starter cards (card 0 twice, 3 .. 42 once) and card 45.
+  std::vector<int> counts(651, 0);
+  for (int card = 0; card <= 45; card += 3) counts[card] = 1;
+  counts[0] = 2;
+  const std::string owned = TestServer::join(counts);
+  const std::string deck = "45,3,6,9,12,15,18,21,24,27,30,33,36,39,42";
+  EXPECT_EQ(save("&deck1=" + deck), "-1");  // 45 not owned yet
+  EXPECT_EQ(save("&collection=" + owned + "&deck1=" + deck), "OK");
+  EXPECT_EQ(t.profile(id).deck1, deck);
   EXPECT_EQ(save("&deck1="), "OK");  // an empty deck slot
+}
+
+TEST_F(UpdateGeneric, ADeckIsEmptyOrFifteenCardsOfFifteenNames) {
+  std::vector<int> counts(651, 0);
+  for (int card = 0; card <= 48; ++card) counts[card] = 1;
+  counts[10] = 0;
+  std::vector<int> foil(651, 0);
+  foil[3] = 1;
+  const std::string own =
+      "&collection=" + TestServer::join(counts) + "&collectionFoil=" + TestServer::join(foil);
+  const std::string fourteen = "3,6,9,12,15,18,21,24,27,30,33,36,39,42";
+  struct Case {
+    std::string deck, answer, why;
+  } cases[] = {
+      {"", "OK", "an empty slot"},
+      {"45," + fourteen, "OK", "fifteen names"},
+      {fourteen, "-1", "fourteen cards"},
+      {"0", "-1", "one card"},
+      {"4," + fourteen, "-1", "a card beside its next level (Muddy Piglet 3 and 4)"},
+      {"10003," + fourteen, "-1", "a card beside its golden copy"},
+      {"1,0,6,9,12,15,18,21,24,27,30,33,36,39,42", "-1", "two levels of card 0's family"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(save(own + "&deck1=" + c.deck), c.answer) << c.why;
+    EXPECT_EQ(t.profile(id).deck1, c.answer == "OK" ? c.deck : "") << c.why;
+    EXPECT_EQ(save("&deck1="), "OK");
+  }
+  // A deck stored before the rule (an older short one) may come back unchanged or with a card
+  // evolved in place, as an evolution resends both decks.
+  auto p = t.profile(id);
+  p.deck1 = "0,3";
+  t.putProfile(p);
+  EXPECT_EQ(save(own + "&deck1=0,3"), "OK");
+  EXPECT_EQ(save(own + "&deck1=0,6"), "-1");
+  EXPECT_EQ(save(own + "&deck1=1,3"), "OK") << "card 0 evolved in place";
+  EXPECT_EQ(save(own + "&deck1=1,3,6"), "-1") << "an evolution keeps the deck's length";
+}
+
+TEST_F(UpdateGeneric, ASaveMayNotTakeTheLastCopyOfAStoredDecksCard) {
+  // The starter deck 0, 3, ..., 42 is stored; card 0 has two copies, the others one.
+  auto without = [](std::initializer_list<int> gone, std::initializer_list<int> kept = {}) {
+    std::vector<int> counts(651, 0);
+    for (int card = 3; card <= 42; card += 3) counts[card] = 1;
+    counts[0] = 2;
+    for (int card : gone) counts[card] = 0;
+    for (int card : kept) counts[card] = 1;
+    return TestServer::join(counts);
+  };
+  struct Case {
+    std::string params, answer, why;
+  } cases[] = {
+      {"&collection=" + without({3}), "-1", "the only copy of a deck card"},
+      {"&collection=" + without({}, {0}), "OK", "one of two copies of a deck card"},
+      {"&collection=" + without({0}), "-1", "both copies of a deck card"},
+      {"&collection=" + without({3}) + "&deck0=", "OK", "the deck emptied in the same save"},
+  };
+  for (const Case& c : cases) {
+    TestServer fresh;
+    auto player = fresh.registerPlayer("Deck");
+    EXPECT_EQ(fresh.keyed(player,
+                          "/quorlin_php/updateGeneric.php?id=" + std::to_string(player) + c.params +
+                              "&collectionFoil=&gold=1000&gem=0&dust=25",
+                          "&dest=1"),
+              c.answer)
+        << c.why;
+  }
 }
 
 TEST_F(UpdateGeneric, CraftingCountsDestructionsAndEvolutions) {
@@ -103,7 +174,7 @@ TEST_F(UpdateGeneric, CraftingCountsDestructionsAndEvolutions) {
   auto p = t.profile(id);
   p.collection = collection({{0, 2}, {3, 1}, {6, 1}});
   t.putProfile(p);
-  EXPECT_EQ(save("&collection=" + evolved + "&collectionFoil=&gold=900&deck0=1,3&deck1=",
+  EXPECT_EQ(save("&collection=" + evolved + "&collectionFoil=&gold=900&deck0=&deck1=",
                  "&forge=1&evoMaxLevel=2"),
             "OK");
   EXPECT_EQ(t.profile(id).evo, 1);
@@ -152,7 +223,7 @@ TEST_F(UpdateGeneric, DailyPrizeOncePerDayInTurn) {
 }
 
 TEST_F(UpdateGeneric, MineCountsDigsNotCollections) {
-  std::string c = collection({{0, 2}});
+  const std::string c = t.profile(id).collection;
   EXPECT_EQ(save("&mine=0&collection=" + c + "&gold=950&gem=0"), "OK");  // failed dig
   EXPECT_EQ(save("&mine=5&collection=" + c + "&gold=900&gem=0"), "OK");  // successful dig
   auto p = t.profile(id);
