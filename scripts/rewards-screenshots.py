@@ -99,11 +99,13 @@ def main():
         player_id = first.ask(cmd="prefs", keys=["Id"])["values"]["Id"]
         first.ask(cmd="quit")
         first.proc.wait()
-        subprocess.run(server_args[:-2] + ["set-player", str(player_id), "--wheel-wins", "3",
-                                             "--mining", "45", "--gold", "4200", "--gems", "75",
-                                             "--wins", "12", "--packs", "3", "--picks", "9"],
-                       check=True, stdout=subprocess.DEVNULL)
         for size in [(540, 960), (1000, 600)]:
+            # The same prepared account for each size: both rewards due again.
+            subprocess.run(server_args[:-2] + [
+                "set-player", str(player_id), "--wheel-wins", "3", "--wheel-due", "--daily-due",
+                "--daily-index", "0", "--mining", "45", "--gold", "4200", "--gems", "75",
+                "--wins", "12", "--packs", "3", "--picks", "9"],
+                check=True, stdout=subprocess.DEVNULL)
             extra = ["--window-size", f"{size[0]}x{size[1]}"] if args.window else ["--headless"]
             c = Client(common + extra)
             c.settle("Menu/LobbyScene")
@@ -143,6 +145,7 @@ def main():
             c.ask(cmd="run", seconds=0.3)
             shoot(c, args.out, "mine", size, args.window)
             c.ask(cmd="click", path="PanelMine/ButtonClose")
+            c.ask(cmd="run", seconds=5.5)  # the pick banner goes
             c.ask(cmd="click", path="ButtonAchiev")
             c.settle("PanelAchiev")
             c.ask(cmd="run", seconds=0.5)

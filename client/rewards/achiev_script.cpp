@@ -8,6 +8,7 @@
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
 #include "client/server/server_settings.h"
+#include "client/shell/notices.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/node.h"
@@ -69,11 +70,7 @@ void AchievScript::awake() {
       if (list) list->setActive(true);
       CheckLocalAchiev();
     });
-  if (!ScrollV) return;
-  // The entries' texts are English terms in the layout.
-  for (const auto& entry : ScrollV->children())
-    for (std::string_view label : {"Title", "Desc"})
-      if (auto* t = textAt(*entry, label)) t->text = engine::localize(t->text);
+  if (list) Utils::TranslateLabels(*list);
 }
 
 void AchievScript::UpdateAchievFunction() { startRoutine(UpdateAchiev()); }

@@ -5,6 +5,7 @@
 #include "client/lobby/lobby_rules.h"
 #include "client/lobby/lobby_script.h"
 #include "client/rewards/reward_rules.h"
+#include "client/shell/notices.h"
 #include "engine/scene/layout.h"
 #include "engine/scene/node.h"
 #include "engine/scene/scene_manager.h"
@@ -56,14 +57,19 @@ engine::Node* DailyScript::box(std::int32_t index) const {
 }
 
 void DailyScript::awake() {
+  Utils::TranslateLabels(node());
   for (std::int32_t i = 0; i < rewards::kDailyPrizeCount; ++i) {
     engine::Node* b = box(i);
     if (!b) continue;
+    if (engine::Node* day = b->find("Day"))
+      if (auto* text = day->getComponent<engine::ui::Text>())
+        text->text = engine::localize("DAY") + " " + std::to_string(i + 1);
     auto [sprite, label] = prizeLook(rewards::kDailyPrizes[static_cast<std::size_t>(i)]);
     if (engine::Node* icon = b->find("Icon"))
       if (auto* image = icon->getComponent<engine::ui::Image>()) image->sprite = sprite;
     if (engine::Node* amount = b->find("Amount"))
-      if (auto* text = amount->getComponent<engine::ui::Text>()) text->text = label;
+      if (auto* text = amount->getComponent<engine::ui::Text>())
+        text->text = engine::localize(label);
     if (auto* button = b->getComponent<engine::ui::Button>())
       button->onClick.add([this, i] {
         // Only the current box pays; a stale press of another one does nothing.

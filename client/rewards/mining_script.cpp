@@ -40,6 +40,7 @@ T* componentAt(engine::Node& root, std::string_view name) {
 
 void MiningScript::awake() {
   engine::Node& panel = node();
+  Utils::TranslateLabels(panel);
   SliderMining = componentAt<engine::ui::Slider>(panel, "SliderMining");
   ButtonDig = componentAt<engine::ui::Button>(panel, "ButtonDig");
   TextDigPrice = componentAt<engine::ui::Text>(panel, "TextDigPrice");

@@ -28,6 +28,7 @@ constexpr double kSpinDelay = 2, kTurnSeconds = 7, kEffectAfter = 7.5, kButtonAf
 }  // namespace
 
 void WheelScript::awake() {
+  Utils::TranslateLabels(node());
   dagger = node().findDeep("dagger");
   prizes = node().findDeep("prizes");
   particleEff = node().findDeep("particleEff");

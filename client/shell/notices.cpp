@@ -85,6 +85,11 @@ PopupScript* ShowPopup(std::string_view message) {
   return popup;
 }
 
+void TranslateLabels(engine::Node& root) {
+  for (auto* label : root.getComponentsInChildren<engine::ui::Text>(true))
+    label->text = engine::localize(label->text);
+}
+
 void ScheduleReminder(int id, std::string_view text, std::int64_t minutes) {
   auto* notices = engine::app().find<engine::LocalNotifications>();
   if (!notices) return;

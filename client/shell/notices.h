@@ -42,6 +42,9 @@ namespace Utils {
 
 engine::Node* ShowPopDown(std::string_view title, std::string_view desc);
 PopupScript* ShowPopup(std::string_view message);
+// Every label under `root` (inactive ones too), written in English in a layout, in the
+// player's language.
+void TranslateLabels(engine::Node& root);
 // A local notification titled "Quorlin" on channel "QN" with the translation of `text`,
 // `minutes` from now; the one with the same id is cancelled first. Nothing without the
 // notification service.
