@@ -11,26 +11,13 @@ panel open over it), PREFIX_card_WxH.png (a board card opened for reading) and
 PREFIX_result_WxH.png (the result screen).
 """
 import argparse
-import json
 import os
-import subprocess
-import sys
 import tempfile
 
+import automation_client
 
-class Client:
-    def __init__(self, args):
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
 
-    def ask(self, **command):
-        self.proc.stdin.write(json.dumps(command) + "\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def active(self, path):
-        return self.ask(cmd="query", path=path).get("activeInHierarchy", False)
-
+class Client(automation_client.Client):
     def hand(self):
         return len(self.ask(cmd="query", path="Hand_Player").get("children", []))
 
@@ -43,17 +30,6 @@ class Client:
                 if self.hand() < before:
                     return True
         return False
-
-
-def shoot(client, out, name, size, window):
-    w, h = size
-    command = {"cmd": "screenshot", "file": os.path.join(out, f"{name}_{w}x{h}.png")}
-    if not window:
-        command.update(width=w, height=h)
-    answer = client.ask(**command)
-    if not answer.get("ok"):
-        sys.exit(f"screenshot failed: {answer}")
-    print(command["file"])
 
 
 def main():
@@ -77,17 +53,17 @@ def main():
             client.ask(cmd="run", seconds=1)
             placed += client.play_one()
         client.ask(cmd="run", seconds=3)
-        shoot(client, args.out, args.prefix + "_match", size, args.window)
+        automation_client.shoot(client, args.out, args.prefix + "_match", size, args.window)
         client.ask(cmd="click", path="EnemyBar/ButtonSettings")
         client.ask(cmd="run", seconds=0.5)
-        shoot(client, args.out, args.prefix + "_settings", size, args.window)
+        automation_client.shoot(client, args.out, args.prefix + "_settings", size, args.window)
         client.ask(cmd="click", path="PanelSettings/ButtonClose")
         for slot in range(1, 10):
             if client.ask(cmd="query", path=f"GamingBoard/{slot}").get("children"):
                 client.ask(cmd="click", path=f"GamingBoard/{slot}/#0")
                 break
         client.ask(cmd="run", seconds=0.6)
-        shoot(client, args.out, args.prefix + "_card", size, args.window)
+        automation_client.shoot(client, args.out, args.prefix + "_card", size, args.window)
         # A tap on the reading copy (a card straight under the canvas) closes it.
         client.ask(cmd="click", path="Canvas/CardPrefab")
         client.ask(cmd="run", seconds=1.5)
@@ -97,7 +73,7 @@ def main():
             client.ask(cmd="run", seconds=1)
             client.play_one()
         client.ask(cmd="run", seconds=3)
-        shoot(client, args.out, args.prefix + "_result", size, args.window)
+        automation_client.shoot(client, args.out, args.prefix + "_result", size, args.window)
         client.ask(cmd="quit")
         client.proc.wait()
 

@@ -11,29 +11,18 @@ Headless by default (pictures drawn offscreen); --window drives the real window 
 display, e.g. under xvfb-run).
 """
 import argparse
-import json
 import os
 import shutil
 import subprocess
-import sys
 import tempfile
 import time
 import urllib.request
 
+import automation_client
+from automation_client import shoot
 
-class Client:
-    def __init__(self, args):
-        self.proc = subprocess.Popen(args, stdin=subprocess.PIPE, stdout=subprocess.PIPE,
-                                     text=True)
 
-    def ask(self, **command):
-        self.proc.stdin.write(json.dumps(command) + "\n")
-        self.proc.stdin.flush()
-        return json.loads(self.proc.stdout.readline())
-
-    def active(self, path):
-        return self.ask(cmd="query", path=path).get("activeInHierarchy", False)
-
+class Client(automation_client.Client):
     def settle(self, path=None, seconds=20):
         """Runs until the loading overlay is gone (and `path` shows), in real time too."""
         end = time.time() + seconds
@@ -43,17 +32,6 @@ class Client:
                 return True
             time.sleep(0.05)
         return False
-
-
-def shoot(client, out, name, size, window):
-    w, h = size
-    command = {"cmd": "screenshot", "file": os.path.join(out, f"{name}_{w}x{h}.png")}
-    if not window:
-        command.update(width=w, height=h)
-    answer = client.ask(**command)
-    if not answer.get("ok"):
-        sys.exit(f"screenshot failed: {answer}")
-    print(command["file"])
 
 
 def main():
