@@ -1,6 +1,7 @@
 #include "client/app/scene_registry.h"
 
 #include "client/collection/collection_components.h"
+#include "client/competitive/competitive_components.h"
 #include "client/crafting/crafting_components.h"
 #include "client/lobby/lobby_components.h"
 #include "client/login/login_script.h"
@@ -24,6 +25,7 @@ void registerComponents(engine::App& app) {
   registerCraftingComponents(registry);
   registerShopComponents(registry);
   registerCollectionComponents(registry);
+  registerCompetitiveComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
 }

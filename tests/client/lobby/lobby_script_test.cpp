@@ -323,6 +323,9 @@ TEST_F(ScriptedLobby, AMatchSendsThePlayerBackToItsPage) {
                         Case{false, kModeArena, "ArenaS", kModeRanked},
                         Case{false, kModeTraining, "LobbyScene", kModeTraining}}) {
     SCOPED_TRACE(c.page);
+    // The arena page reads its tournament when it is shown.
+    net->on(B + "tournament.php",
+            "1/0/2026-12-20 00:00:00/1/1/2/3/4/5/6/7/2026-12-21 00:00:00/[]", 1);
     GameModeScript::isMultiplayer = c.multiplayer;
     GameModeScript::gameMode = c.mode;
     answerProfile(record(kDevice), 1);

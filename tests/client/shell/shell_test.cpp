@@ -6,6 +6,7 @@
 #include <set>
 
 #include "client/app/scene_registry.h"
+#include "client/competitive/arena_script.h"
 #include "client/lobby/lobby_script.h"
 #include "client/shell/notices.h"
 #include "client/shell/panel_settings_script.h"
@@ -285,6 +286,8 @@ class Pages : public Shell {
       page->removeComponent(*page->getComponent<LobbyScript>());
       engine::Node* deal = tree.find("Menu/ShopScene")->findDeep("DailyDeal");
       deal->removeComponent(*deal->getComponent<ShopCardRotationScript>());
+      engine::Node* arena = tree.find("Menu/ArenaS");
+      arena->removeComponent(*arena->getComponent<ArenaScript>());
     });
     engine::scenes().loadNow("Lobby");
     frames(2);
