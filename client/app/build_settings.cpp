@@ -37,6 +37,7 @@ std::optional<std::string> readBuildSettings(const std::filesystem::path& file,
         std::pair{"community_link", &settings.communityLink},
         std::pair{"privacy_link", &settings.privacyLink},
         std::pair{"ad_network", &settings.adNetwork},
+        std::pair{"social_page", &settings.socialPageLink},
         std::pair{"version", &settings.versionText}}) {
     if (auto error = readString(table, key, *field)) return file.string() + ": " + *error;
   }
@@ -72,6 +73,7 @@ std::unique_ptr<BuildInfo> makeBuildInfo(const BuildSettings& settings) {
   info->appleLink = settings.appleLink;
   info->communityLink = settings.communityLink;
   info->privacyLink = settings.privacyLink;
+  info->socialPageLink = settings.socialPageLink;
   return info;
 }
 

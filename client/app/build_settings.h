@@ -24,6 +24,7 @@ struct BuildSettings {
   std::string googlePlayLink, amazonLink, samsungLink, appleLink;
   std::string communityLink;
   std::string privacyLink;
+  std::string socialPageLink;
   std::string versionText = "1";
   // The ad network rewarded videos come from: "local" (our simulated video) or "none".
   std::string adNetwork = "local";

@@ -3,6 +3,7 @@
 #include "client/catalogue/collection_strings.h"
 #include "client/catalogue/xml_reader_script.h"
 #include "client/competitive/ladder_arena_item_script.h"
+#include "client/competitive/ladder_scripts.h"
 #include "client/match/card_script.h"
 #include "client/match/game_mode_script.h"
 #include "client/profile/profile_keys.h"
@@ -89,6 +90,13 @@ void ArenaScript::awake() {
   wire("ButtonTournament", &ArenaScript::ButtonTournamentPressed);
   wire("ButtonRefresh", &ArenaScript::RefreshTournamentPage);
   wire("ButtonHint", &ArenaScript::ShowHint);
+  if (auto* ladders = needComponent<engine::ui::Button>(root, "ButtonLadders", kScreen))
+    ladders->onClick.add([] {
+      if (engine::Node* panel = engine::scenes().find("PanelLadders")) {
+        if (auto* tabs = panel->getComponent<LaddersPanelScript>()) tabs->ShowTab(0);
+        panel->setActive(true);
+      }
+    });
   if (auto* close = needComponent<engine::ui::Button>(root, "ButtonClosePrize", kScreen))
     close->onClick.add([this] { setActive(prizePanel_, false); });
 }

@@ -24,6 +24,8 @@ struct BuildInfo : engine::Service {
   std::string googlePlayLink, amazonLink, samsungLink, appleLink;
   // The players' forum and the privacy policy, opened from the lobby's settings.
   std::string communityLink, privacyLink;
+  // The game's page on the social network (the ladders' follow-us panel).
+  std::string socialPageLink;
 };
 
 namespace Utils {
