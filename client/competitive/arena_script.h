@@ -18,7 +18,7 @@
 
 #include "client/catalogue/card.h"
 #include "client/competitive/arena_rules.h"
-#include "client/competitive/lobby_countdown.h"
+#include "client/shell/lobby_countdown.h"
 #include "engine/scene/component.h"
 
 namespace engine {

@@ -3,7 +3,6 @@
 #include "client/competitive/arena_script.h"
 #include "client/competitive/ladder_arena_item_script.h"
 #include "client/competitive/ladder_scripts.h"
-#include "client/competitive/panel_draft_script.h"
 #include "client/competitive/season_timer_script.h"
 #include "engine/scene/layout.h"
 
@@ -22,8 +21,6 @@ void registerCompetitiveComponents(engine::ComponentRegistry& registry) {
   registry.add<FBPanelScript>("FBPanelScript");
   registry.add<SeasonTimerScript>("SeasonTimerScript");
   registry.add<TimerSeason>("TimerSeason");
-  registry.add<PanelDraftScript>("PanelDraftScript");
-  registry.add<TimerDraft>("TimerDraft");
 }
 
 }  // namespace quorlin

@@ -9,7 +9,7 @@
 #include <string>
 
 #include "client/competitive/ladder_rules.h"
-#include "client/competitive/lobby_countdown.h"
+#include "client/shell/lobby_countdown.h"
 
 namespace quorlin {
 

@@ -8,6 +8,7 @@
 #include "client/match/deck.h"
 #include "client/match/game_script.h"
 #include "client/match/hand_script.h"
+#include "client/match/panel_draft_script.h"
 #include "client/match/particle_effect.h"
 #include "client/match/score_script.h"
 #include "client/match/slot_script.h"
@@ -29,6 +30,9 @@ void registerMatchComponents(engine::ComponentRegistry& registry) {
   registry.add<CoinScript>("CoinScript");
   registry.add<ScoreScript>("ScoreScript");
   registry.add<TutorialScript>("TutorialScript");
+  // The draft of a draft arena, shown before the toss.
+  registry.add<PanelDraftScript>("PanelDraftScript");
+  registry.add<TimerDraft>("TimerDraft");
   // The result screen of online matches counts its rating and gold up.
   registry.add<RunningTextScript>("RunningTextScript");
   registry.add("ParticleEffect", ParticleEffect::fromLayout);

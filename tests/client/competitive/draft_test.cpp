@@ -6,7 +6,7 @@
 #include <set>
 
 #include "client/catalogue/xml_reader_script.h"
-#include "client/competitive/panel_draft_script.h"
+#include "client/match/panel_draft_script.h"
 #include "client/match/cpu_draft_deck.h"
 #include "client/match/game_mode_script.h"
 #include "engine/net/scripted_transport.h"

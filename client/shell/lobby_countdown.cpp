@@ -1,4 +1,4 @@
-#include "client/competitive/lobby_countdown.h"
+#include "client/shell/lobby_countdown.h"
 
 #include "engine/core/app.h"
 #include "engine/scene/node.h"

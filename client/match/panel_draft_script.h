@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "client/catalogue/card.h"
-#include "client/competitive/lobby_countdown.h"
+#include "client/shell/lobby_countdown.h"
 
 namespace quorlin {
 

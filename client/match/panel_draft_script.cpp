@@ -1,4 +1,4 @@
-#include "client/competitive/panel_draft_script.h"
+#include "client/match/panel_draft_script.h"
 
 #include <cmath>
 
