@@ -30,6 +30,7 @@ INSERT OR IGNORE INTO tournament_phases SELECT id, start + 432000, start + 60480
     R"sql(
 CREATE INDEX IF NOT EXISTS tournament_entries_ranking
   ON tournament_entries(tournament, rating DESC, joined, account, got_reward);
+CREATE INDEX IF NOT EXISTS accounts_names_by_id ON accounts(id, name);
 )sql",
 };
 
@@ -136,7 +137,8 @@ std::vector<TournamentEntry> SqliteTournaments::entries(std::int32_t tournament)
 std::vector<TournamentEntry> SqliteTournaments::standings(std::int32_t tournament) {
   auto s = db_.prepare(
       "SELECT e.account,a.name,e.rating,e.got_reward FROM tournament_entries e "
-      "JOIN accounts a ON a.id=e.account WHERE e.tournament=? "
+      // The names from their narrow index, not from the wide account rows.
+      "JOIN accounts a INDEXED BY accounts_names_by_id ON a.id=e.account WHERE e.tournament=? "
       "ORDER BY e.rating DESC, e.joined, e.account");
   s.bind(tournament);
   std::vector<TournamentEntry> out;
