@@ -1,0 +1,146 @@
+// The arena end to end: two real `quorlin --headless --automation` players against a real
+// `quorlin-server`: both join the tournament the operator scheduled, the operator closes it,
+// both collect their prize (GET PRIZE, then the button is gone) and the server holds what
+// they collected; the operator rolls the season and the ladders panel shows the new one.
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <filesystem>
+#include <sstream>
+#include <thread>
+
+#include "automation_client.h"
+#include "tests/services/game-server/server_process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using nlohmann::json;
+using quorlin::testing::Client;
+
+const std::string kPage = "Canvas/Menu/ArenaS/GameObject/";
+
+class ArenaThroughAutomation : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!fs::exists(gameserver::testing::serverBinary()))
+      GTEST_SKIP() << "quorlin-server is not built";
+    dir_ = fs::temp_directory_path() / ("quorlin-e2e-arena-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    port_ = gameserver::testing::unusedPort();
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, files());
+    ASSERT_TRUE(server_->waitUntilListening());
+  }
+  void TearDown() override {
+    server_.reset();
+    fs::remove_all(dir_);
+  }
+  std::vector<std::string> files() const {
+    const std::string source = QUORLIN_SOURCE_DIR;
+    return {"--content", source + "/config/content", "--card-list",
+            source + "/assets/CardList.xml"};
+  }
+  int admin(const std::vector<std::string>& command) {
+    std::vector<std::string> args = {
+        "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+        "--data-dir",  (dir_ / "data").string(),
+        "--log-level", "error"};
+    for (const std::string& a : files()) args.push_back(a);
+    args.insert(args.end(), command.begin(), command.end());
+    quorlin::testing::ChildProcess run(gameserver::testing::serverBinary(), args);
+    return run.wait();
+  }
+  std::vector<std::string> record() {
+    std::vector<std::string> fields;
+    std::stringstream in(quorlin::testing::get(port_, "/quorlin_php/tournament.php"));
+    for (std::string f; std::getline(in, f, '/');) fields.push_back(f);
+    return fields;
+  }
+  std::string text(Client& c, const std::string& path) {
+    return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
+  }
+  bool shown(Client& c, const std::string& path) {
+    return c.ask({{"cmd", "query"}, {"path", path}}).value("activeInHierarchy", false);
+  }
+  // Answers travel over the real loopback while the clients' clocks are virtual: look again
+  // in real time, up to 20 s.
+  bool eventually(Client& c, const std::function<bool()>& done) {
+    for (int look = 0; look < 200; ++look) {
+      c.ask({{"cmd", "run"}, {"seconds", 0.1}});
+      if (done()) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+  bool label(Client& c, const std::string& wanted) {
+    return eventually(c, [&] {
+      return shown(c, kPage + "ButtonTournament") &&
+             text(c, kPage + "ButtonTournament/Label") == wanted;
+    });
+  }
+  // A new player past the tutorial, on the lobby.
+  std::unique_ptr<Client> newPlayer(const std::string& folder, const std::string& name) {
+    auto c = std::make_unique<Client>(dir_ / folder, port_);
+    c->ask({{"cmd", "prefs"}, {"set", {{"TutorialGame", 1}, {"TutorialExpanion", 1}}}});
+    EXPECT_TRUE(c->waitFor("ChoosePanel"));
+    c->type("RegisterInput", name);
+    EXPECT_TRUE(c->click("RegisterButton"));
+    EXPECT_TRUE(eventually(*c, [&] { return shown(*c, "Menu/LobbyScene"); }));
+    // The lobby asks a player without a mail address for one, once, after its refresh.
+    EXPECT_TRUE(eventually(*c, [&] { return shown(*c, "PanelAlert"); }));
+    c->click("PanelAlert/Panel/ButtonOk");
+    return c;
+  }
+
+  fs::path dir_;
+  unsigned short port_ = 0;
+  std::unique_ptr<gameserver::testing::ServerProcess> server_;
+};
+
+TEST_F(ArenaThroughAutomation, TwoPlayersJoinTheOperatorClosesBothCollectAndTheSeasonRolls) {
+  ASSERT_EQ(admin({"start-tournament", "0"}), 0);
+  const std::string tournament = record().at(0);
+  auto ada = newPlayer("ada", "Adalind");
+  auto bo = newPlayer("bo", "Borislav");
+  for (Client* c : {ada.get(), bo.get()}) {
+    ASSERT_TRUE(eventually(*c, [&] { return c->click("ButtonArenaPage"); }));
+    ASSERT_TRUE(label(*c, "JOIN"));
+    ASSERT_TRUE(c->click(kPage + "ButtonTournament"));
+    ASSERT_TRUE(label(*c, "FIGHT"));
+    EXPECT_TRUE(shown(*c, kPage + "OwnRow"));
+  }
+  ASSERT_EQ(admin({"tournament", "close", tournament}), 0);
+  for (Client* c : {ada.get(), bo.get()}) {
+    ASSERT_TRUE(c->click(kPage + "ButtonRefresh"));
+    ASSERT_TRUE(label(*c, "GET PRIZE"));
+    ASSERT_TRUE(c->click(kPage + "ButtonTournament"));
+    EXPECT_TRUE(eventually(*c, [&] { return shown(*c, "Canvas/Menu/ArenaS/PanelPrize"); }));
+    EXPECT_FALSE(shown(*c, kPage + "ButtonTournament"));
+    EXPECT_EQ(c->prefs({"Arenas"})["Arenas"], 1);
+  }
+  // The server's standings: both collected.
+  const std::string ranking = record().at(12);
+  EXPECT_EQ(std::count(ranking.begin(), ranking.end(), '"') > 0, true);
+  for (const std::string& id : {std::to_string(ada->prefs({"Id"})["Id"].get<int>()),
+                                std::to_string(bo->prefs({"Id"})["Id"].get<int>())}) {
+    auto at = ranking.find("\"id\":\"" + id + "\"");
+    ASSERT_NE(at, std::string::npos) << id;
+    EXPECT_EQ(ranking.substr(ranking.find("GotReward", at), 14), "GotReward\":\"1\"");
+  }
+  // The operator rolls the season: the ladders panel shows the next one.
+  std::stringstream before(quorlin::testing::get(port_, "/quorlin_php/season_timer.php"));
+  std::string number;
+  std::getline(before, number, '/');
+  ASSERT_EQ(admin({"season", "roll"}), 0);
+  const std::string next = "Season " + std::to_string(std::stoi(number) + 1);
+  ada->click("Canvas/Menu/ArenaS/PanelPrize/Panel/ButtonClosePrize");
+  ASSERT_TRUE(ada->click(kPage + "ButtonLadders"));
+  EXPECT_TRUE(eventually(
+      *ada, [&] { return text(*ada, "Canvas/PanelLadders/Panel/Season/SeasonText") == next; }));
+  EXPECT_EQ(ada->quit(), 0);
+  EXPECT_EQ(bo->quit(), 0);
+}
+
+}  // namespace
