@@ -33,6 +33,7 @@ class LaddersPanel : public LobbyFixture {
     engine::prefs().setIntProtected("Id", 77);
     engine::prefs().setStringProtected("Id_Dev", kDevice);
     net->on(B + "login.php?id=77", record(kDevice));
+    net->on(B + "achiev_V2.php?id=77", "0/");  // the lobby's achievements, none redeemed
   }
   std::unique_ptr<engine::HttpTransport> makeTransport() {
     auto scripted = std::make_unique<engine::ScriptedTransport>();
