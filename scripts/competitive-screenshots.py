@@ -13,7 +13,7 @@ conf=OUT+'/client.toml'
 open(conf,'w').write('room_service = "ws://127.0.0.1:%d/"\n'%ROOM)
 def admin(*args):
     r=subprocess.run([B+'/services/quorlin-server','--config',ROOT+'/config/quorlin-server.toml','--data-dir',data,
-        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--log-level','error']+list(args),capture_output=True,text=True)
+        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--stage-list',ROOT+'/assets/StageList.txt','--log-level','error']+list(args),capture_output=True,text=True)
     print('admin',args,r.stdout.strip()[:400],r.stderr.strip()[:300]); return r.stdout
 class Client:
     def __init__(self, folder, size=None):
@@ -32,7 +32,7 @@ def main():
     
     shutil.rmtree(data,ignore_errors=True); shutil.rmtree(cdata,ignore_errors=True)
     srv=subprocess.Popen([B+'/services/quorlin-server','--config',ROOT+'/config/quorlin-server.toml','--data-dir',data,
-        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--port',str(PORT),'--room-port',str(ROOM),
+        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--stage-list',ROOT+'/assets/StageList.txt','--port',str(PORT),'--room-port',str(ROOM),
         '--listen','127.0.0.1','--public-base','http://127.0.0.1:%d'%PORT,'--no-rate-limits','--log-level','warn'])
     time.sleep(1.5)
     try:

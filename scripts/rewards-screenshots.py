@@ -50,6 +50,7 @@ def main():
                    "--public-base", f"http://127.0.0.1:{args.port}", "--room-port", "0",
                    "--content", os.path.join(source, "config", "content"),
                    "--card-list", os.path.join(source, "assets", "CardList.xml"),
+                   "--stage-list", os.path.join(source, "assets", "StageList.txt"),
                    "--log-level", "error"]
     server = subprocess.Popen(server_args)
     try:

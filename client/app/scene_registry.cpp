@@ -1,5 +1,6 @@
 #include "client/app/scene_registry.h"
 
+#include "client/campaign/campaign_script.h"
 #include "client/collection/collection_components.h"
 #include "client/competitive/competitive_components.h"
 #include "client/crafting/crafting_components.h"
@@ -28,6 +29,7 @@ void registerComponents(engine::App& app) {
   registerCompetitiveComponents(registry);
   registry.add<LoginScript>("LoginScript");
   registry.add<NewsScript>("NewsScript");
+  registry.add<CampaignScript>("CampaignScript");
 }
 
 }  // namespace quorlin

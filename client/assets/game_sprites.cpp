@@ -20,7 +20,7 @@ bool hasArtworkForm(std::string_view name) {
 void addGameSprites(engine::SpritePainter& painter) {
   for (auto family : {addCardSprites, addIconSprites, addBadgeSprites, addChestSprites,
                       addEmoteSprites, addBackgroundSprites, addBoardSprites, addMenuIconSprites,
-                      addFlagSprites, addShopSprites, addRewardSprites})
+                      addFlagSprites, addShopSprites, addRewardSprites, addCampaignSprites})
     painter.addSprites(family);
   painter.setArtworkPainter({artWidth, artHeight, hasArtworkForm, paintCardArt});
 }

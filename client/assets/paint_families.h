@@ -21,6 +21,7 @@ void addMenuIconSprites(SpriteCatalogue& catalogue);
 void addFlagSprites(SpriteCatalogue& catalogue);
 void addShopSprites(SpriteCatalogue& catalogue);
 void addRewardSprites(SpriteCatalogue& catalogue);
+void addCampaignSprites(SpriteCatalogue& catalogue);
 
 // Card art painted from an artwork name (paint_art.cpp); the same name always paints the same
 // picture, and names of one family ("wolf_0", "wolf_1", "wolf_2") share creature and palette.

@@ -75,6 +75,8 @@ bool GameScript::runOwnHandOver(std::string_view name) {
     PauseTimerEnded();
   } else if (name == "RevealBotEnemy") {
     readIdentityLabels();
+  } else if (name == "CampaignStagePrize") {
+    CampaignStagePrize();
   } else {
     return false;
   }

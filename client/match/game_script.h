@@ -286,6 +286,16 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   // The player's scripted card of a tutorial turn, with its one open slot and the pointer.
   void tutorialPlayerDraw();
 
+  // ===== Campaign: a won stage's prize and saves (client/campaign/game_stage_prize.cpp) ===
+  // "CampaignStagePrize": shows the stage's prize in "Prize" and pays it once, then runs
+  // SaveSPCoroutine (the new totals), which runs SaveWorld (the won stage); the result
+  // screen's back button takes input only once the world save is stored. A save not stored
+  // loads "Login"; the prize paid locally stays until the next profile read.
+  void CampaignStagePrize();
+  engine::Routine SaveSPCoroutine();
+  engine::Routine SaveWorld();
+  bool stagePrizePaid = false;
+
   // ===== Online hand-over ================================================================
   using HandOver = std::function<void(GameScript&)>;
   // Replaces the routine started by `name` ("ConnectToRoomService", "LeaveRoom", "EditElo",

@@ -17,9 +17,11 @@ Localization::Localization(std::filesystem::path tablesDir, std::string language
 bool Localization::setLanguage(std::string language) {
   language_ = std::move(language);
   table_.clear();
-  if (language_ == "en") return true;
   std::filesystem::path file = tablesDir_ / (language_ + ".json");
   FileRead read = readWholeFile(file);
+  // English is the terms' own language: its table holds only the terms that are no English
+  // text themselves ("Camp1"), and without one every term shows as it is.
+  if (language_ == "en" && read.status == FileRead::Status::missing) return true;
   if (read.status != FileRead::Status::ok) {
     log::warn("Localisation: no table for \"{}\" ({}); showing English", language_,
               read.status == FileRead::Status::missing ? file.string() + " missing" : read.error);

@@ -1,9 +1,10 @@
 // Localisation: maps an English term to the text of the current language.
 //
-// Each language other than English has one table, assets/i18n/<lang>.json: a JSON object
-// from English term to translated text. A term missing from the table, a language without a
-// table, and a table that cannot be read all give the English term itself (a broken table is
-// logged once, when it is loaded). Main thread only.
+// Each language has one table, assets/i18n/<lang>.json: a JSON object from English term to
+// translated text. English needs one only for terms that are no English text themselves (the
+// world names "Camp1".."Camp10"). A term missing from the table, a language without a table,
+// and a table that cannot be read all give the English term itself (a broken table is logged
+// once, when it is loaded; English without a table is no fault). Main thread only.
 //
 //   label.setText(engine::localize("Daily prize aviable!"));
 #pragma once

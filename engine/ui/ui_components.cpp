@@ -4,6 +4,7 @@
 #include "engine/ui/animation.h"
 #include "engine/ui/button.h"
 #include "engine/ui/canvas_group.h"
+#include "engine/ui/carousel.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/input_field.h"
@@ -26,6 +27,7 @@ void registerComponents(ComponentRegistry& registry) {
   registry.add("Slider", &Slider::fromLayout);
   registry.add("InputField", &InputField::fromLayout);
   registry.add("ScrollView", &ScrollView::fromLayout);
+  registry.add("Carousel", &Carousel::fromLayout);
   registry.add("CanvasGroup", &CanvasGroup::fromLayout);
   registry.add("LayoutGroup", &LayoutGroup::fromLayout);
   registry.add("Animation", &Animation::fromLayout);

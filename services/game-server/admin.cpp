@@ -149,6 +149,21 @@ std::string grantChest(GameServer& server, std::int32_t id, bool& ok) {
   return text.empty() ? "the account could not be stored" : text;
 }
 
+std::string setRating(GameServer& server, std::int32_t id, std::int32_t rating, bool& ok) {
+  if (rating < 0) return ok = false, "a rating is 0 or more";
+  std::string text;
+  ok = server.storage().write([&](StorageSession& s) {
+    std::optional<Profile> p = s.profile(id);
+    if (!p) return text = "no account " + std::to_string(id), false;
+    text = "account " + std::to_string(id) + ": rating " + std::to_string(p->elo) + " -> " +
+           std::to_string(rating);
+    p->elo = rating;
+    s.updateProfile(*p);
+    return true;
+  });
+  return text.empty() ? "the account could not be stored" : text;
+}
+
 namespace {
 
 // The first characters of a device identifier: enough to tell devices apart in a listing,

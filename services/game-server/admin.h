@@ -52,6 +52,10 @@ std::string createPlayer(GameServer& server, const std::string& name, bool& ok);
 // Puts a locked chest into an account's first free slot, as the award after a ranked
 // victory does (the kind follows the account's chest count). For testers.
 std::string grantChest(GameServer& server, std::int32_t id, bool& ok);
+// Sets an account's ranked rating (0 or more), so a tester reaches a rank at once (a campaign
+// world's key, ranked bands). For testers; the audit log keeps no entry, the rating is no
+// balance of the ledger.
+std::string setRating(GameServer& server, std::int32_t id, std::int32_t rating, bool& ok);
 // A readable dump of one account (no device identifier beyond its first characters).
 std::string showPlayer(GameServer& server, std::int32_t id, bool& ok);
 // The account's audit log, newest first: time, kind, client address, device before and after

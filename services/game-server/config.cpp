@@ -90,6 +90,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "storage", "database", c.database, seen, error) &&
       read(table, "content", "folder", c.contentDir, seen, error) &&
       read(table, "content", "card_list", c.cardList, seen, error) &&
+      read(table, "content", "stage_list", c.stageList, seen, error) &&
       read(table, "log", "level", c.logLevel, seen, error) &&
       read(table, "geo", "ip_country_file", c.ipCountryFile, seen, error) &&
       read(table, "mail", "smtp_url", c.smtpUrl, seen, error) &&

@@ -56,6 +56,10 @@ struct ServerConfig {
   std::string database = "quorlin.sqlite";  // relative to dataDir unless absolute
   std::string contentDir = "config/content";
   std::string cardList = "assets/CardList.xml";
+  // The campaign's stage list, the client's own "StageList" (protocol/stage_list.h): it must
+  // keep every rule of the list and name as many worlds as `worlds`. "" for none (the worlds
+  // then come from `worlds` alone).
+  std::string stageList;
   std::string logLevel = "info";
   // Address ranges and their countries ("first,last,CC" lines), the source of the accounts'
   // countries for the country ladder; "" for none (accounts then have no country).

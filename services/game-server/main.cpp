@@ -100,8 +100,8 @@ int main(int argc, char** argv) {
   std::string configPath = "config/quorlin-server.toml";
   if (const char* env = std::getenv("QUORLIN_SERVER_CONFIG")) configPath = env;
   app.add_option("-c,--config", configPath, "settings file (TOML)");
-  std::optional<std::string> listen, publicBase, secret, dataDir, database, content, cardList, smtp,
-      outbox, level;
+  std::optional<std::string> listen, publicBase, secret, dataDir, database, content, cardList,
+      stageList, smtp, outbox, level;
   std::optional<int> port, threads, roomPort;
   bool noRooms = false;
   app.add_option("--listen", listen, "listen address");
@@ -113,6 +113,7 @@ int main(int argc, char** argv) {
   app.add_option("--database", database, "database file (relative to the data directory)");
   app.add_option("--content", content, "content folder (version_int.txt, warning.txt, news.txt)");
   app.add_option("--card-list", cardList, "card catalogue (CardList.xml)");
+  app.add_option("--stage-list", stageList, "campaign stage list (StageList.txt)");
   app.add_option("--smtp-url", smtp, "SMTP server for recovery mails (else the outbox)");
   app.add_option("--outbox", outbox, "outbox folder for mails (relative to the data directory)");
   app.add_option("--log-level", level, "trace, debug, info, warn, error or off");
@@ -184,6 +185,10 @@ int main(int argc, char** argv) {
   auto* chest = app.add_subcommand("grant-chest",
                                    "put a chest into an account's first free slot (for testers)");
   chest->add_option("id", playerId)->required();
+  auto* rating = app.add_subcommand("set-rating", "set an account's rating (for testers)");
+  rating->add_option("id", playerId)->required();
+  std::int32_t ratingValue = 0;
+  rating->add_option("rating", ratingValue)->required();
   auto* ledger = app.add_subcommand("ledger", "show an account's changes of currency and cards");
   ledger->add_option("id", playerId)->required();
   auto* grant = app.add_subcommand("grant", "give an account gold, gems or dust (negative: take)");
@@ -224,7 +229,8 @@ int main(int argc, char** argv) {
   set(config->listenAddress, listen), set(config->port, port), set(config->threads, threads);
   set(config->publicBase, publicBase), set(config->secret, secret), set(config->dataDir, dataDir);
   set(config->database, database), set(config->contentDir, content);
-  set(config->cardList, cardList), set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
+  set(config->cardList, cardList), set(config->stageList, stageList);
+  set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
   set(config->logLevel, level);
   if (noRateLimits) config->limits.enabled = false;
   if (auto problem = validateConfig(*config); !problem.empty()) {
@@ -280,6 +286,7 @@ int main(int argc, char** argv) {
   if (*create) return finish(createPlayer(*server, createName, ok));
   if (*show) return finish(showPlayer(*server, playerId, ok));
   if (*chest) return finish(grantChest(*server, playerId, ok));
+  if (*rating) return finish(setRating(*server, playerId, ratingValue, ok));
   if (*audit) return finish(showAudit(*server, playerId, ok));
   if (*revert) return finish(revertDevice(*server, playerId, ok));
   if (*ledger) return finish(showLedger(*server, playerId, ok));

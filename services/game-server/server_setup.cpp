@@ -1,8 +1,38 @@
 #include "services/game-server/server_setup.h"
 
 #include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "protocol/stage_list.h"
 
 namespace gameserver {
+
+namespace {
+
+// The stage list keeps its rules and names as many worlds as the server lists.
+bool checkStageList(const ServerConfig& config, const CardCatalogue& catalogue,
+                    std::string* error) {
+  if (config.stageList.empty()) return true;
+  std::ifstream in(config.stageList, std::ios::binary);
+  if (!in) return *error = "cannot read the stage list " + config.stageList, false;
+  std::ostringstream text;
+  text << in.rdbuf();
+  auto problems =
+      protocol::stages::check(text.str(), [&](std::int32_t id) { return catalogue.isCard(id); });
+  if (!problems.empty())
+    return *error = config.stageList + ": " + problems.front() + " (" +
+                    std::to_string(problems.size()) + " broken rules; quorlin-sim stages check)",
+           false;
+  const int worlds = protocol::stages::worldCount(text.str());
+  if (worlds != config.worlds)
+    return *error = "game.worlds is " + std::to_string(config.worlds) + " but the stage list " +
+                    config.stageList + " holds " + std::to_string(worlds) + " worlds",
+           false;
+  return true;
+}
+
+}  // namespace
 
 std::unique_ptr<GameServer> makeServer(const ServerConfig& config, std::string* error,
                                        Clock clock) {
@@ -12,6 +42,7 @@ std::unique_ptr<GameServer> makeServer(const ServerConfig& config, std::string* 
     return *error = "cannot create data directory " + config.dataDir + ": " + ec.message(), nullptr;
   auto catalogue = CardCatalogue::load(config.cardList, error);
   if (!catalogue) return nullptr;
+  if (!checkStageList(config, *catalogue, error)) return nullptr;
   CountryTable countries;
   if (!config.ipCountryFile.empty()) {
     auto loaded = CountryTable::load(config.ipCountryFile, error);

@@ -39,8 +39,9 @@ class ArenaThroughAutomation : public ::testing::Test {
   }
   std::vector<std::string> files() const {
     const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content", source + "/config/content", "--card-list",
-            source + "/assets/CardList.xml"};
+    return {"--content",    source + "/config/content",
+            "--card-list",  source + "/assets/CardList.xml",
+            "--stage-list", source + "/assets/StageList.txt"};
   }
   int admin(const std::vector<std::string>& command) {
     std::vector<std::string> args = {

@@ -38,8 +38,9 @@ class LobbyEndToEnd : public ::testing::Test {
   }
   std::vector<std::string> files() const {
     const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content", source + "/config/content", "--card-list",
-            source + "/assets/CardList.xml"};
+    return {"--content",    source + "/config/content",
+            "--card-list",  source + "/assets/CardList.xml",
+            "--stage-list", source + "/assets/StageList.txt"};
   }
   // Runs an operator command on the server's data; its exit code.
   int admin(std::vector<std::string> command) {

@@ -42,8 +42,9 @@ class LobbyThroughAutomation : public ::testing::Test {
   }
   std::vector<std::string> serverFiles() const {
     const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content", source + "/config/content", "--card-list",
-            source + "/assets/CardList.xml"};
+    return {"--content",    source + "/config/content",
+            "--card-list",  source + "/assets/CardList.xml",
+            "--stage-list", source + "/assets/StageList.txt"};
   }
   // Runs an operator command on the server's data.
   int admin(const std::vector<std::string>& command) {

@@ -3,6 +3,7 @@
 #include <spdlog/spdlog.h>
 
 #include "protocol/rating.h"
+#include "protocol/stage_list.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/game_server.h"
 #include "services/game-server/signed_write.h"
@@ -12,12 +13,6 @@ namespace gameserver {
 namespace {
 
 namespace wire = protocol::wire;
-
-// Rank needed to unlock the world on carousel page `page` (world number - 1).
-int rankNeeded(int page) {
-  static constexpr int kRanks[] = {0, 1, 2, 3, 3, 4, 4, 5, 5, 6};
-  return page < 10 ? kRanks[page] : 6;
-}
 
 WorldProgress progressOf(const std::vector<WorldProgress>& stored, int world) {
   for (const auto& w : stored)
@@ -63,7 +58,7 @@ std::string updateWorld(GameServer& server, Call& call) {
   auto outcome = writeBound(server, call, *binding, *id, [&](StorageSession& s, Profile& p) {
     auto w = progressOf(s.worlds(*id), *world);
     if (unlock) {
-      if (Utils::GetRankFromElo(p.elo) < rankNeeded(*world - 1)) return false;
+      if (Utils::GetRankFromElo(p.elo) < protocol::stages::rankNeeded(*world - 1)) return false;
       w.unlocked = 1;
     } else {
       // Stages are won in order inside an unlocked world, each once (a completed stage

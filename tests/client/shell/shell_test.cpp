@@ -6,6 +6,7 @@
 #include <set>
 
 #include "client/app/scene_registry.h"
+#include "client/campaign/campaign_script.h"
 #include "client/competitive/arena_script.h"
 #include "client/lobby/lobby_script.h"
 #include "client/shell/notices.h"
@@ -279,8 +280,8 @@ TEST_F(Shell, PersistentObjectsSurviveASceneChange) {
 class Pages : public Shell {
  protected:
   Pages() {
-    // The page switcher alone: the lobby's controller and the shop's daily deal (and their
-    // server exchanges) stay out.
+    // The page switcher alone: the lobby's and the campaign's controllers and the shop's daily
+    // deal (and their server exchanges) stay out.
     engine::scenes().setSetup("Lobby", [](engine::Node& tree) {
       engine::Node* page = tree.find("Menu/LobbyScene");
       page->removeComponent(*page->getComponent<LobbyScript>());
@@ -288,6 +289,8 @@ class Pages : public Shell {
       deal->removeComponent(*deal->getComponent<ShopCardRotationScript>());
       engine::Node* arena = tree.find("Menu/ArenaS");
       arena->removeComponent(*arena->getComponent<ArenaScript>());
+      engine::Node* campaign = tree.find("Menu/CampaignScene");
+      campaign->removeComponent(*campaign->getComponent<CampaignScript>());
     });
     engine::scenes().loadNow("Lobby");
     frames(2);

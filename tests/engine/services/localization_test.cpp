@@ -46,6 +46,13 @@ TEST_F(LocalizationTest, LanguagesWithoutAReadableTableShowEnglish) {
   }
 }
 
+TEST_F(LocalizationTest, EnglishReadsItsTableWhenThereIsOne) {
+  std::ofstream(dir / "en.json") << R"({"Camp1": "Hearthvale Farms"})";
+  Localization localization(dir.path(), "en");
+  EXPECT_EQ(localization.translate("Camp1"), "Hearthvale Farms");
+  EXPECT_EQ(localization.translate("DECK SAVED"), "DECK SAVED");
+}
+
 TEST_F(LocalizationTest, LocalizeUsesTheAppsServiceOrGivesTheTerm) {
   {
     App app(AppOptions{});

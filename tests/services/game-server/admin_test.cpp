@@ -94,6 +94,24 @@ TEST(Admin, GrantChestFillsTheFreeSlotsInOrderWithTheKindOfTheCount) {
   EXPECT_FALSE(ok);
 }
 
+TEST(Admin, SetRatingOpensTheWorldThatRankAllows) {
+  TestServer t;
+  const std::int32_t id = t.registerPlayer("Climber");
+  const std::string unlock = "/quorlin_php/updateWorld.php?id=" + std::to_string(id) + "&world=2";
+  EXPECT_EQ(t.keyed(id, unlock, "", "&unlocked=1&id_key="), "-1");  // rank 0
+  bool ok = false;
+  EXPECT_EQ(setRating(t.server(), id, 120, ok),
+            "account " + std::to_string(id) + ": rating 0 -> 120");
+  ASSERT_TRUE(ok);
+  EXPECT_EQ(t.profile(id).elo, 120);
+  EXPECT_EQ(t.keyed(id, unlock, "", "&unlocked=1&id_key="), "OK");
+  setRating(t.server(), id, -5, ok);
+  EXPECT_FALSE(ok);
+  setRating(t.server(), id + 1000, 100, ok);
+  EXPECT_FALSE(ok);
+  EXPECT_EQ(t.profile(id).elo, 120);
+}
+
 }  // namespace
 }  // namespace gameserver::testing
 

@@ -49,7 +49,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
       std::string grant = serverBinary() + " --config " + QUORLIN_SOURCE_DIR +
                           "/config/quorlin-server.toml --data-dir " + (dir / "data").string() +
                           " --card-list " + (dir / "CardList.xml").string() + " --content " +
-                          (dir / "content").string() + " --log-level warn grant " +
+                          (dir / "content").string() + " --stage-list '' --log-level warn grant " +
                           std::to_string(id) + " --gold 99000000 > /dev/null";
       ASSERT_EQ(std::system(grant.c_str()), 0);
       lastOk = 99001000;

@@ -1,0 +1,14 @@
+// The campaign's content, designed in code: ten worlds of five stages, each world with a
+// theme (a skill, an element or a rarity), CPU decks that grow stronger stage by stage and
+// prizes that rise with the world. `stageList()` writes the text of assets/StageList.txt from
+// the loaded card catalogue; the same catalogue always gives the same text.
+#pragma once
+
+#include <string>
+
+namespace quorlin::sim {
+
+// REQUIRES a loaded catalogue. The whole "StageList", one line per stage, "\n" after each.
+std::string stageList();
+
+}  // namespace quorlin::sim
