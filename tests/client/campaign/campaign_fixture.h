@@ -33,6 +33,7 @@ class CampaignFixture : public LobbyFixture {
     engine::prefs().setIntProtected("Id", 77);
     engine::prefs().setStringProtected("Id_Dev", kCampaignDevice);
     app.provide(std::make_unique<engine::Localization>(kAssets + "/i18n", "en"));
+    net->on(kBase + "achiev_V2.php?id=77", "0/");  // the lobby's achievements, none redeemed
   }
   ~CampaignFixture() override { CampaignScript::resetSelection(); }
   std::unique_ptr<engine::HttpTransport> makeTransport() {
