@@ -2,6 +2,8 @@
 // `quorlin-server`: both join the tournament the operator scheduled, the operator closes it,
 // both collect their prize (GET PRIZE, then the button is gone) and the server holds what
 // they collected; the operator rolls the season and the ladders panel shows the new one.
+// Two players also fight an arena match through the room service: the winner's report moves
+// both arena ratings on the server, +5 and -3 (in real time while connected: about a minute).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -30,7 +32,10 @@ class ArenaThroughAutomation : public ::testing::Test {
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     port_ = gameserver::testing::unusedPort();
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, files());
+    roomPort_ = gameserver::testing::unusedPort();
+    auto flags = files();
+    flags.insert(flags.end(), {"--room-port", std::to_string(roomPort_)});
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, flags);
     ASSERT_TRUE(server_->waitUntilListening());
   }
   void TearDown() override {
@@ -83,7 +88,10 @@ class ArenaThroughAutomation : public ::testing::Test {
   }
   // A new player past the tutorial, on the lobby.
   std::unique_ptr<Client> newPlayer(const std::string& folder, const std::string& name) {
-    auto c = std::make_unique<Client>(dir_ / folder, port_);
+    auto c = std::make_unique<Client>(
+        dir_ / folder, port_,
+        std::vector<std::string>{"--room-service",
+                                 "ws://127.0.0.1:" + std::to_string(roomPort_) + "/"});
     c->ask({{"cmd", "prefs"}, {"set", {{"TutorialGame", 1}, {"TutorialExpanion", 1}}}});
     EXPECT_TRUE(c->waitFor("ChoosePanel"));
     c->type("RegisterInput", name);
@@ -96,7 +104,7 @@ class ArenaThroughAutomation : public ::testing::Test {
   }
 
   fs::path dir_;
-  unsigned short port_ = 0;
+  unsigned short port_ = 0, roomPort_ = 0;
   std::unique_ptr<gameserver::testing::ServerProcess> server_;
 };
 
@@ -142,6 +150,53 @@ TEST_F(ArenaThroughAutomation, TwoPlayersJoinTheOperatorClosesBothCollectAndTheS
       *ada, [&] { return text(*ada, "Canvas/PanelLadders/Panel/Season/SeasonText") == next; }));
   EXPECT_EQ(ada->quit(), 0);
   EXPECT_EQ(bo->quit(), 0);
+}
+
+TEST_F(ArenaThroughAutomation, AnArenaMatchBetweenTwoPlayersMovesTheirArenaRatings) {
+  ASSERT_EQ(admin({"start-tournament", "0"}), 0);
+  auto ada = newPlayer("ada", "Adalind");
+  auto bo = newPlayer("bo", "Borislav");
+  for (Client* c : {ada.get(), bo.get()}) {
+    ASSERT_TRUE(eventually(*c, [&] { return c->click("ButtonArenaPage"); }));
+    ASSERT_TRUE(label(*c, "JOIN"));
+    ASSERT_TRUE(c->click(kPage + "ButtonTournament"));
+    ASSERT_TRUE(label(*c, "FIGHT"));
+  }
+  // Ada searches first and opens an arena room; Bo's search finds it.
+  ASSERT_TRUE(ada->click(kPage + "ButtonTournament"));
+  ASSERT_TRUE(quorlin::testing::eventually(*ada, "WaitingPanel"));
+  ada->ask({{"cmd", "run"}, {"seconds", 2}});
+  ASSERT_TRUE(bo->click(kPage + "ButtonTournament"));
+  bool adaDone = false, boDone = false;
+  {
+    std::thread a(
+        [&] { adaDone = quorlin::testing::playToResult(*ada, "GameOverPanel", 0.5, 600); });
+    std::thread b([&] { boDone = quorlin::testing::playToResult(*bo, "GameOverPanel", 0.5, 600); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(adaDone);
+  ASSERT_TRUE(boDone);
+  EXPECT_EQ(text(*ada, "EnemyName"), "BORISLAV");
+  EXPECT_EQ(text(*bo, "EnemyName"), "ADALIND");
+  ada->ask({{"cmd", "run"}, {"seconds", 6}});
+  bo->ask({{"cmd", "run"}, {"seconds", 6}});
+  const std::string adaWord = text(*ada, "GameOverPanel/CenterPanel/Banner/Text");
+  const std::string ranking = record().at(12);
+  auto ratingOf = [&](Client& c) {
+    const std::string id = std::to_string(c.prefs({"Id"})["Id"].get<int>());
+    auto at = ranking.find("\"id\":\"" + id + "\"");
+    auto dummy = ranking.find("\"dummy\":\"", at) + 9;
+    return std::stoi(ranking.substr(dummy, ranking.find('"', dummy) - dummy));
+  };
+  if (adaWord == "DRAW") {
+    EXPECT_EQ(ratingOf(*ada), 1000);
+    EXPECT_EQ(ratingOf(*bo), 1000);
+  } else {
+    const bool adaWon = adaWord == "VICTORY";
+    EXPECT_EQ(ratingOf(*ada), adaWon ? 1005 : 997);
+    EXPECT_EQ(ratingOf(*bo), adaWon ? 997 : 1005);
+  }
 }
 
 }  // namespace
