@@ -12,7 +12,7 @@
 #include <thread>
 
 #include "automation_client.h"
-#include "tests/services/game-server/server_process.h"
+#include "server_sandbox.h"
 
 namespace {
 
@@ -20,26 +20,8 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using quorlin::testing::Client;
 
-class DeckThroughAutomation : public ::testing::Test {
+class DeckThroughAutomation : public quorlin::testing::ServerSandbox {
  protected:
-  void SetUp() override {
-    if (!fs::exists(gameserver::testing::serverBinary()))
-      GTEST_SKIP() << "quorlin-server is not built";
-    dir_ = fs::temp_directory_path() / ("quorlin-e2e-deck-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    port_ = gameserver::testing::unusedPort();
-    const std::string source = QUORLIN_SOURCE_DIR;
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(
-        dir_, port_,
-        std::vector<std::string>{"--content", source + "/config/content", "--card-list",
-                                 source + "/assets/CardList.xml"});
-    ASSERT_TRUE(server_->waitUntilListening());
-  }
-  void TearDown() override {
-    server_.reset();
-    fs::remove_all(dir_);
-  }
   // Field `n` of the server's profile record of account `id`.
   std::string recordField(int id, std::size_t n) {
     std::string record =
@@ -76,10 +58,6 @@ class DeckThroughAutomation : public ::testing::Test {
     json components = query(c, "DeckS").value("components", json::object());
     return components.value("DeckEditScript", json::object());
   }
-
-  fs::path dir_;
-  unsigned short port_ = 0;
-  std::unique_ptr<gameserver::testing::ServerProcess> server_;
 };
 
 TEST_F(DeckThroughAutomation, FillAndSaveTheSecondSlot) {

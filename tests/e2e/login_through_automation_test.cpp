@@ -10,7 +10,7 @@
 #include <sstream>
 
 #include "automation_client.h"
-#include "tests/services/game-server/server_process.h"
+#include "server_sandbox.h"
 
 namespace {
 
@@ -19,28 +19,8 @@ using nlohmann::json;
 using quorlin::testing::Client;
 using quorlin::testing::get;
 
-class LoginThroughAutomation : public ::testing::Test {
+class LoginThroughAutomation : public quorlin::testing::ServerSandbox {
  protected:
-  void SetUp() override {
-    if (!fs::exists(gameserver::testing::serverBinary()))
-      GTEST_SKIP() << "quorlin-server is not built";
-    dir_ = fs::temp_directory_path() /
-           ("quorlin-e2e-login-" + std::to_string(::getpid()) + "-" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    port_ = gameserver::testing::unusedPort();
-    const std::string source = QUORLIN_SOURCE_DIR;
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(
-        dir_, port_,
-        std::vector<std::string>{"--content", source + "/config/content", "--card-list",
-                                 source + "/assets/CardList.xml"});
-    ASSERT_TRUE(server_->waitUntilListening());
-  }
-  void TearDown() override {
-    server_.reset();
-    fs::remove_all(dir_);
-  }
   Client client(const std::string& folder) { return Client(dir_ / folder, port_); }
   // Registers `name` from a fresh data folder and quits; returns the account number.
   int registerIn(const std::string& folder, const std::string& name) {
@@ -72,10 +52,6 @@ class LoginThroughAutomation : public ::testing::Test {
   std::string device(const std::string& folder) {
     return client(folder).prefs({"Id_Dev"})["Id_Dev"].get<std::string>();
   }
-
-  fs::path dir_;
-  unsigned short port_ = 0;
-  std::unique_ptr<gameserver::testing::ServerProcess> server_;
 };
 
 TEST_F(LoginThroughAutomation, RegisterQuitAndComeBackLoggedIn) {

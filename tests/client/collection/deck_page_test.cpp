@@ -212,6 +212,26 @@ TEST_F(DeckPage, ShortSlotsShowWhatTheyHoldAndSaveOnceFull) {
   EXPECT_TRUE(stripIds().empty());
 }
 
+// Ranked play takes "Deck" + "activeDeck": that is the slot that must hold 15 cards.
+TEST_F(DeckPage, TheActiveSlotIsTheOneRankedPlayChecks) {
+  const std::string fourteen = "0,3,6,9,12,15,18,21,24,27,30,33,36,39";
+  struct Case {
+    int active;
+    std::string deck0, deck1;
+    bool valid;
+  } cases[] = {
+      {0, kStarterDeck, "", true},        {1, kStarterDeck, "", false},
+      {1, kStarterDeck, fourteen, false}, {1, "", kStarterDeck, true},
+      {0, fourteen, kStarterDeck, false},
+  };
+  for (const Case& c : cases) {
+    engine::prefs().setInt("activeDeck", c.active);
+    engine::prefs().setString("Deck0", c.deck0);
+    engine::prefs().setString("Deck1", c.deck1);
+    EXPECT_EQ(Utils::isDeckValid(), c.valid) << c.active << " " << c.deck0 << " / " << c.deck1;
+  }
+}
+
 TEST_F(DeckPage, SwitchingSlotsDiscardsEdits) {
   Profile p = tenCards();
   p.deck1 = "21,24";
