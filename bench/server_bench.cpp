@@ -19,7 +19,9 @@
 #include "protocol/signed_request.h"
 #include "services/game-server/admin.h"
 #include "services/game-server/http_front.h"
+#include "services/game-server/match_check.h"
 #include "services/game-server/server_setup.h"
+#include "services/game-server/validation.h"
 
 namespace {
 
@@ -142,6 +144,40 @@ void BM_EconomyCheckAlone(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_EconomyCheckAlone);
+
+// Checking a winner's report against its match record: a whole 9-placement match of starter
+// cards, read back from the storage (Arg 1) or given as its stored text (Arg 0), parsed,
+// replayed through the rules core and judged, the decks' check included.
+void BM_ReportCheck(benchmark::State& state) {
+  auto& f = fixture();
+  std::optional<Profile> one, two;
+  f.server->storage().read([&](StorageSession& s) { one = s.profile(1), two = s.profile(2); });
+  auto deckOne = parseDeck(one->deck0, f.server->catalogue());
+  auto deckTwo = parseDeck(two->deck0, f.server->catalogue());
+  if (!deckOne || !deckTwo || deckOne->size() < 9) return state.SkipWithError("no decks");
+  matchrecord::RoomRecord r;
+  r.id = "bench-report-check";
+  r.room = "1-1";
+  r.players = {matchrecord::RecordPlayer{1, "One", 0}, matchrecord::RecordPlayer{2, "Two", 0}};
+  r.zones = {3, 7, 1, 9};
+  r.starting = 0;
+  for (int move = 1; move <= 9; ++move) {
+    const auto& deck = move % 2 ? *deckOne : *deckTwo;
+    r.placements.push_back({(move - 1) % 2, deck[move / 2], move, false, move, 1000 * move});
+  }
+  r.winner = 0;
+  if (!f.server->roomRecords().store(r)) return state.SkipWithError("record not stored");
+  const std::string body = matchrecord::toJson(r).dump();
+  const SeatDecks decks{{{one->deck0, one->deck1}, {two->deck0, two->deck1}}};
+  for (auto _ : state) {
+    std::string text = body;
+    if (state.range(0))
+      f.server->storage().read([&](StorageSession& s) { text = s.unsettledRecord(1, 2, 0)->body; });
+    auto record = matchrecord::parseRecord(text, nullptr);
+    benchmark::DoNotOptimize(judgeVictory(*record, 1, 2, decks, f.server->catalogue()));
+  }
+}
+BENCHMARK(BM_ReportCheck)->Arg(0)->Arg(1);
 
 // A keep-alive connection to the front.
 class Connection {

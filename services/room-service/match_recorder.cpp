@@ -19,6 +19,11 @@ struct MatchRecorder::Recording {
 
 namespace {
 
+// A match has at most 30 placements (15 cards a side) and a few dozen pauses and returns; a
+// client that sends more cannot grow the record beyond these.
+constexpr std::size_t kMaxPlacements = 64;
+constexpr std::size_t kMaxHappenings = 256;
+
 std::string newRecordId() {
   unsigned char bytes[8];
   if (RAND_bytes(bytes, sizeof bytes) != 1) {
@@ -109,7 +114,7 @@ void MatchRecorder::playerEntered(std::uint64_t room, int actor, bool rejoined) 
   int side = 0;
   Recording* r = find(room, actor, &side);
   if (!r || !rejoined) return;
-  r->record.happenings.push_back({Happening::returned, side, clock_() - r->openedMs});
+  note(*r, Happening::returned, side);
 }
 
 void MatchRecorder::playerLeft(std::uint64_t room, int actor, Leaving how) {
@@ -119,7 +124,7 @@ void MatchRecorder::playerLeft(std::uint64_t room, int actor, Leaving how) {
   const Happening what = how == Leaving::dropped ? Happening::dropped
                          : how == Leaving::left  ? Happening::left
                                                  : Happening::gone;
-  r->record.happenings.push_back({what, side, clock_() - r->openedMs});
+  note(*r, what, side);
 }
 
 void MatchRecorder::propertiesSet(std::uint64_t room, int actor, const roomproto::Properties& set) {
@@ -132,6 +137,7 @@ void MatchRecorder::propertiesSet(std::uint64_t room, int actor, const roomproto
     if (name == "zones" && side == 0 && r->record.zones[0] == 0) {
       if (auto zones = zonesOf(*text)) r->record.zones = *zones;
     } else if (name == "win" && *text == "1" && r->record.winner < 0) {
+      // The claim is always kept: it decides the record.
       r->record.happenings.push_back({Happening::claimedWin, side, clock_() - r->openedMs});
       decide(*r, side);
     }
@@ -150,7 +156,7 @@ void MatchRecorder::called(std::uint64_t room, int actor, std::string_view name,
     const bool last =
         args.is_array() && args.size() > 2 && args[2].is_boolean() && args[2].get<bool>();
     if (!card || !slot || !player || !move || *player != side || *move <= r->moves ||
-        record.winner >= 0)
+        record.winner >= 0 || record.placements.size() >= kMaxPlacements)
       return;
     r->moves = *move;
     record.placements.push_back({side, *card, *slot, last, *move, at});
@@ -164,11 +170,15 @@ void MatchRecorder::called(std::uint64_t room, int actor, std::string_view name,
     if (side == 0 && starting && (*starting == 0 || *starting == 1) && record.starting < 0)
       record.starting = *starting;
   } else if (name == "EnemyPausedGame" || name == "EnemyResumedGame") {
-    record.happenings.push_back(
-        {name == "EnemyPausedGame" ? Happening::paused : Happening::resumed, side, at});
+    note(*r, name == "EnemyPausedGame" ? Happening::paused : Happening::resumed, side);
   } else if (name == "SendSurrender") {
-    record.happenings.push_back({Happening::surrender, side, at});
+    note(*r, Happening::surrender, side);
   }
+}
+
+void MatchRecorder::note(Recording& r, Happening what, int side) {
+  if (r.record.happenings.size() < kMaxHappenings)
+    r.record.happenings.push_back({what, side, clock_() - r.openedMs});
 }
 
 // The victory claimed by `winner`: why, as far as the room shows it; a match the board

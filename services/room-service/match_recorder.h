@@ -44,6 +44,7 @@ class MatchRecorder final : public RoomObserver {
   struct Recording;
   Recording* find(std::uint64_t room, int actor, int* side);
   void decide(Recording& r, int winner);
+  void note(Recording& r, matchrecord::Happening what, int side);
 
   Sink sink_;
   Clock clock_;

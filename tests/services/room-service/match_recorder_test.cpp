@@ -153,5 +153,18 @@ TEST_F(Recorder, HandsTheWholeRecordOverWhenTheRoomClosesAndSkipsOtherRooms) {
   EXPECT_EQ(handed.size(), 1u);
 }
 
+TEST_F(Recorder, AFloodOfPlacementsAndPausesCannotGrowTheRecordWithoutBound) {
+  meet();
+  for (int move = 1; move <= 300; ++move) {
+    now += 100;
+    place(*a, 3, 1, 0, move);
+    call(*a, "EnemyPausedGame", {11}, "othersKept");
+  }
+  claim(*b);
+  ASSERT_EQ(handed.size(), 1u);
+  EXPECT_EQ(handed[0].placements.size(), 64u);
+  EXPECT_EQ(handed[0].happenings.size(), 257u);  // the victory claim is always kept
+}
+
 }  // namespace
 }  // namespace roomservice::testing
