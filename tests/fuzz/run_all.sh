@@ -12,7 +12,7 @@ here=$(dirname "$0")
 status=0
 pids=()
 for target in game_server profile_record collection_strings card_catalogue layout automation \
-              preference_store login_screen room_service; do
+              preference_store login_screen room_service match_record; do
   mkdir -p "$build/fuzz-corpus/$target" "$build/fuzz-artifacts/$target"
   # The game server keeps state from input to input (keys, accounts), so LeakSanitizer would
   # scan the heap after nearly every request; its leaks are looked for in the replay below.
