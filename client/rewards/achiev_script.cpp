@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "client/lobby/top_bar_script.h"
+#include "client/match/match_sounds.h"
 #include "client/profile/profile_keys.h"
 #include "client/rewards/achievement_rules.h"
 #include "client/server/request_texts.h"
@@ -199,6 +200,7 @@ void AchievScript::RedeemAchiev(engine::Node& entry) {
   showRedeemed(entry);
   const profile::IntKey& currency = gold ? keys::Gold : keys::Gem;
   profile::writeProtected(currency, profile::read(currency) + *prize);
+  playMatchSound("coin");
   CheckLocalAchiev();
   startRoutine(SetAchiev(number));
 }

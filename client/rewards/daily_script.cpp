@@ -4,6 +4,7 @@
 
 #include "client/lobby/lobby_rules.h"
 #include "client/lobby/lobby_script.h"
+#include "client/match/match_sounds.h"
 #include "client/rewards/reward_rules.h"
 #include "client/shell/notices.h"
 #include "engine/scene/layout.h"
@@ -124,6 +125,7 @@ engine::Routine DailyScript::ShowEffectDailyRoutine(std::int32_t index) {
         text->text =
             engine::localize("NEXT PRIZE IN") + " " + lobby::timeLeftText(lobby::kDailyMinutes);
   }
+  playMatchSound("reward");
   if (engine::Node* effect = node().find("Effect")) {
     effect->setWorldPosition(b->worldPosition());
     effect->setActive(false);

@@ -5,6 +5,7 @@
 #include "client/lobby/lobby_script.h"
 #include "client/lobby/top_bar_script.h"
 #include "client/match/card_script.h"
+#include "client/match/match_sounds.h"
 #include "client/profile/profile_keys.h"
 #include "client/rewards/reward_rules.h"
 #include "client/server/request_texts.h"
@@ -15,7 +16,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/node.h"
 #include "engine/services/analytics.h"
-#include "engine/services/audio.h"
 #include "engine/services/localization.h"
 #include "engine/services/preference_store.h"
 #include "engine/ui/animation.h"
@@ -141,8 +141,7 @@ void MiningScript::playPiece(engine::Node* piece, const std::string& sound) {
     piece->setActive(true);
     if (auto* animation = piece->getComponent<engine::ui::Animation>()) animation->play();
   }
-  if (profile::read(keys::SFX) == 1)
-    if (auto* audio = engine::app().find<engine::Audio>()) audio->playEffect(sound);
+  if (profile::read(keys::SFX) == 1) playMatchSound(sound);
 }
 
 void MiningScript::startSave() {

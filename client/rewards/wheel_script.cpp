@@ -2,6 +2,7 @@
 
 #include "client/lobby/lobby_script.h"
 #include "client/lobby/top_bar_script.h"
+#include "client/match/match_sounds.h"
 #include "client/online/rating_utils.h"
 #include "client/profile/profile_keys.h"
 #include "client/rewards/reward_rules.h"
@@ -99,11 +100,13 @@ engine::Routine WheelScript::SaveWheelCoroutine(const rewards::WheelZone& zone) 
 
 engine::Routine WheelScript::Spin(const rewards::WheelZone& zone) {
   co_await engine::wait(kSpinDelay);
+  playMatchSound("coin_spin");
   if (dagger)
     engine::ui::tweens().rotateBy(*dagger, zone.turn,
                                   {.duration = kTurnSeconds, .ease = engine::ui::Ease::inOutQuad});
   co_await engine::wait(kEffectAfter);
   if (particleEff) particleEff->setActive(true);
+  playMatchSound("reward");
   if (bar) bar->RefreshBar();
   co_await engine::wait(kButtonAfter);
   if (button) button->interactable = true;

@@ -152,12 +152,15 @@ TEST_F(Wheel, EachZoneAtItsBoundsIsPaidSavedAndSpunOntoItsLabel) {
     EXPECT_EQ(stored().wheelWins, 0);
     EXPECT_FALSE(interactable("panelWheel/ButtonBack"));
     EXPECT_EQ(find("dagger")->rect().rotation, -45);
+    app.get<engine::Audio>().clearRequests();
     pass(2 + 7 + 0.2);
     const rewards::WheelZone& zone = rewards::wheelZoneFor(c.n);
     EXPECT_FLOAT_EQ(find("dagger")->rect().rotation, -45 + zone.turn);
     EXPECT_EQ(find("dagger")->getComponent<SpindIndexScript>()->GetLastSliceName(), c.zone);
     pass(0.5);
     EXPECT_TRUE(shown("panelWheel/particleEff"));
+    EXPECT_EQ(app.get<engine::Audio>().requests(),
+              (std::vector<std::string>{"effect:coin_spin", "effect:reward"}));
     pass(1);
     EXPECT_TRUE(interactable("panelWheel/ButtonBack"));
     const engine::LocalNotification* reminder = notification(2);

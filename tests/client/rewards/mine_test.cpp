@@ -82,6 +82,27 @@ TEST_F(Mine, ASuccessfulDigAtNinetyFiveFillsTheBar) {
                                       {"user", std::to_string(id)}, {"gem_reward", "200"}}));
 }
 
+// Which sound a dig plays: the switch "SFX" silences both.
+TEST_F(Mine, EachDigSoundsItsOutcomeUnlessSoundsAreOff) {
+  const struct {
+    std::int32_t draw, sfx;
+    std::vector<std::string> sounds;
+  } cases[] = {{0, 1, {"effect:AudioDigSucc"}}, {2, 1, {"effect:AudioDigFail"}}, {0, 0, {}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.draw * 10 + c.sfx);
+    openMine(25, 1000);
+    engine::prefs().setIntProtected("SFX", c.sfx);
+    drawAlways(c.draw);
+    app.get<engine::Audio>().clearRequests();
+    click("ButtonDig");
+    settle();
+    std::vector<std::string> digs;
+    for (const std::string& r : app.get<engine::Audio>().requests())
+      if (r.starts_with("effect:AudioDig")) digs.push_back(r);
+    EXPECT_EQ(digs, c.sounds);
+  }
+}
+
 TEST_F(Mine, AFailedDigCostsGoldAndCountsAPick) {
   openMine(25, 1000);
   drawAlways(2);
