@@ -1,5 +1,7 @@
 #include "client/crafting/craft_actions.h"
 
+#include <charconv>
+
 #include "client/catalogue/collection_strings.h"
 #include "client/lobby/top_bar_script.h"
 #include "client/match/card_script.h"
@@ -80,10 +82,14 @@ bool inADeck(std::int32_t id) { return Utils::isCardInAnyDecks(id); }
 engine::Routine sendSave(Save save, bool& stored) {
   stored = false;
   showLoading(true);
-  server::KeyedRequest request{.deviceBound = true, .build = [save](const std::string& key) {
-                                 if (save == Save::evolve) return server::texts::evolveSave(key);
-                                 return server::texts::craftSave(key, save == Save::craft);
-                               }};
+  server::KeyedRequest request{.deviceBound = true,
+                               .build =
+                                   [save](const std::string& key) {
+                                     if (save == Save::evolve)
+                                       return server::texts::evolveSave(key);
+                                     return server::texts::craftSave(key, save == Save::craft);
+                                   },
+                               .form = {}};
   server::KeyedResult result;
   co_await server::sendKeyed(std::move(request), result);
   if (result.outcome != server::KeyedResult::Outcome::answered) co_return;  // "Login" loads
@@ -93,6 +99,24 @@ engine::Routine sendSave(Save save, bool& stored) {
     co_return;
   }
   stored = true;
+}
+
+std::vector<std::int32_t> ownedCards(
+    const std::function<bool(std::int32_t id, std::int32_t count)>& keep) {
+  std::vector<std::int32_t> ids;
+  for (std::int32_t offset : {0, kFoilOffset}) {
+    const auto counts = Utils::FromStringToArray(
+        profile::read(offset == 0 ? keys::Collection : keys::CollectionFoil));
+    for (std::size_t i = 0; i < counts.size(); ++i) {
+      const std::int32_t id = static_cast<std::int32_t>(i) + offset;
+      // An entry that is no count reads 0, as everywhere.
+      std::int32_t count = 0;
+      const char* end = counts[i].data() + counts[i].size();
+      if (std::from_chars(counts[i].data(), end, count).ptr != end) count = 0;
+      if (count > 0 && (!keep || keep(id, count))) ids.push_back(id);
+    }
+  }
+  return Utils::OrderCardList(ids);
 }
 
 void showStill(engine::Node* view, const Card& card) {

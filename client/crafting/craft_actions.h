@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "client/catalogue/card.h"
@@ -49,6 +50,11 @@ enum class Save { evolve, craft, pit };
 // or another answer) the client is on its way to "Login" (the evolve save logs the answer
 // first) and `stored` stays false. Ends with the loading overlay as it was.
 engine::Routine sendSave(Save save, bool& stored);
+
+// The owned cards (a count above 0), normal then golden, kept when `keep(id, count)` says so
+// (every one without it), in the collection's display order (Utils::OrderCardList).
+std::vector<std::int32_t> ownedCards(
+    const std::function<bool(std::int32_t id, std::int32_t count)>& keep = {});
 
 // Shows `card` on a card view that only shows: not draggable, taking no taps.
 void showStill(engine::Node* view, const Card& card);

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "client/assets/game_sprites.h"
+#include "client/crafting/forge_script.h"
 #include "client/crafting/panel_card_script.h"
+#include "client/crafting/pit_script.h"
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "tests/client/crafting/crafting_fixture.h"
 
@@ -35,6 +37,30 @@ TEST_F(CraftingPictures, CardPanel) {
   open();
   PanelCardScript::find()->ShowPanelCard(cardOf(rare), 0);
   picture("card_panel");
+}
+
+TEST_F(CraftingPictures, ForgePage) {
+  std::map<int, int> owned;
+  for (int id = 0; id < 40; id += 3) owned[id] = 2 + id % 2;
+  change([&](gameserver::Profile& p) {
+    p.collection = counts(owned);
+    p.collectionFoil = counts({{familyOf(2), 1}});
+    p.gold = 800;
+  });
+  open();
+  click("PanelButtons/ButtonForge");
+  picture("forge_choices");
+  click("ButtonEvolveOption");
+  auto* forge = find("ForgeScene/GameObject/Forge")->getComponent<ForgeScript>();
+  forge->OnCardPlaced(cardOf(familyOf(1) == 3 ? 3 : 0));
+  picture("forge_workbench");
+  forge->CancelForge();
+  click("ForgeScene/GameObject/Forge/ButtonBack");
+  click("ButtonSacrificeOption");
+  find("ForgeScene/GameObject/Pit")
+      ->getComponent<PitScript>()
+      ->OnCardPlaced(cardOf(familyOf(2) + kFoilOffset));
+  picture("forge_pit");
 }
 
 }  // namespace
