@@ -6,6 +6,8 @@
 #include "client/assets/game_sprites.h"
 #include "client/crafting/forge_script.h"
 #include "client/crafting/panel_card_script.h"
+#include "client/crafting/panel_pedia_details.h"
+#include "client/crafting/panel_pedia_script.h"
 #include "client/crafting/pit_script.h"
 #include "engine/render/sdl/offscreen_renderer.h"
 #include "tests/client/crafting/crafting_fixture.h"
@@ -61,6 +63,21 @@ TEST_F(CraftingPictures, ForgePage) {
       ->getComponent<PitScript>()
       ->OnCardPlaced(cardOf(familyOf(2) + kFoilOffset));
   picture("forge_pit");
+}
+
+TEST_F(CraftingPictures, Encyclopedia) {
+  change([&](gameserver::Profile& p) {
+    p.dust = 900;
+    p.collection = counts({{familyOf(1), 2}});
+  });
+  open();
+  PanelPediaScript::Open();
+  seconds(0.2);
+  picture("encyclopedia");
+  find("PanelPedia/Panel/PanelDetails")
+      ->getComponent<PanelPediaDetails>()
+      ->ShowPediaDetails(familyOf(1));
+  picture("encyclopedia_details");
 }
 
 }  // namespace
