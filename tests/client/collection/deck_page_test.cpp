@@ -406,7 +406,10 @@ TEST_F(DeckPage, LeavingWithUnsavedEditsAsksOnceThenDiscardsThem) {
 
 TEST_F(DeckPage, TapsOpenTheCardPanel) {
   openDeck(tenCards());
-  EXPECT_FALSE(shown("ButtonPedia")) << "no encyclopedia panel in this lobby";
+  ASSERT_TRUE(shown("ButtonPedia"));
+  click("ButtonPedia");
+  EXPECT_TRUE(shown("PanelPedia")) << "the encyclopedia opens over the deck page";
+  find("PanelPedia")->setActive(false);
   for (CardScript* tapped : {&cell(cellOf(10003)), &slot(2)}) {
     SCOPED_TRACE(tapped->card.id);
     tapped->onPointerClick({});
