@@ -2,6 +2,7 @@
 
 #include "client/catalogue/xml_reader_script.h"
 #include "client/crafting/craft_actions.h"
+#include "client/match/card_drag.h"
 #include "client/match/card_script.h"
 #include "engine/core/log.h"
 #include "engine/scene/layout.h"
@@ -41,10 +42,9 @@ void Workbench::reloadList() {
         i < content->childCount() ? content->child(i) : &engine::instantiate(kCellPrefab, *content);
     ++i;
     cell->setActive(true);
-    if (auto* view = cell->getComponent<CardScript>()) {
-      view->setCard(*card);
-      view->setDraggable(false);  // the cell's own drag (WorkbenchDrag) serves instead
-    }
+    if (auto* view = cell->getComponent<CardScript>()) view->setCard(*card);
+    // The cell's own drag (WorkbenchDrag) serves instead of the hand's.
+    if (auto* handDrag = cell->getComponent<CardDrag>()) handDrag->setEnabled(false);
     if (engine::Node* label = cell->find("Quantity"))
       if (auto* text = label->getComponent<engine::ui::Text>()) text->text = cellLabel(id);
   }
