@@ -42,8 +42,9 @@ class CraftingThroughAutomation : public ::testing::Test {
   }
   std::vector<std::string> files() const {
     const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content", source + "/config/content", "--card-list",
-            source + "/assets/CardList.xml"};
+    return {"--content",    source + "/config/content",
+            "--card-list",  source + "/assets/CardList.xml",
+            "--stage-list", source + "/assets/StageList.txt"};
   }
   int admin(std::vector<std::string> command) {
     std::vector<std::string> args = {
