@@ -98,6 +98,9 @@ TEST_F(Shop, EachPurchaseSendsTheFlagsAndRaisesTheCountersOfItsCard) {
     EXPECT_NE(text.find("&dust="), std::string::npos);
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(counters()[k] - before[k], c.raised[k]) << k;
     EXPECT_EQ(copies(id), 1);
+    const engine::AnalyticsEvent& event = app.get<engine::Analytics>().events().back();
+    EXPECT_EQ(event.name, c.item < 3 ? "BuyPack" : "BuyCard");
+    EXPECT_EQ(event.fields.at(1).second, (std::array{"Basic", "Rare", "Epic"})[c.item % 6]);
     seconds(0.3);
     EXPECT_EQ(shop().cardPrefab->card.id, id);
     const char* effect = id >= 10000  ? "particleCommGold"
