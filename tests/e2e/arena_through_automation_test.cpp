@@ -4,6 +4,8 @@
 // they collected; the operator rolls the season and the ladders panel shows the new one.
 // Two players also fight an arena match through the room service: the winner's report moves
 // both arena ratings on the server, +5 and -3 (in real time while connected: about a minute).
+// In a draft tournament both players draft fifteen cards by tapping the offers, wait for each
+// other, and play the match from the drafted decks to its end.
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -80,11 +82,47 @@ class ArenaThroughAutomation : public ::testing::Test {
     }
     return false;
   }
+  static int cardId(Client& c, const std::string& path) {
+    json view = c.ask({{"cmd", "query"}, {"path", path}});
+    return view["components"].contains("CardScript")
+               ? view["components"]["CardScript"].value("id", -1)
+               : -1;
+  }
+  // Taps the first offer fifteen times; each tap takes that card. The chosen identifiers.
+  static std::vector<int> draftByTapping(Client& c) {
+    const std::string offer = "DraftPanel/OfferPanel/";
+    std::vector<int> chosen;
+    if (!quorlin::testing::eventually(c, offer + "Card1")) return chosen;
+    for (int pick = 1; pick <= 15; ++pick) {
+      const int id = cardId(c, offer + "Card1/Card");
+      if (!c.click(offer + "Card1/Card")) return chosen;
+      if (quorlin::testing::text(c, offer + "CardCount") != std::to_string(pick) + "/15")
+        return chosen;
+      chosen.push_back(id);
+    }
+    return chosen;
+  }
   bool label(Client& c, const std::string& wanted) {
     return eventually(c, [&] {
       return shown(c, kPage + "ButtonTournament") &&
              text(c, kPage + "ButtonTournament/Label") == wanted;
     });
+  }
+  // Both players on the arena page, joined to the current tournament, the button on FIGHT.
+  void joinBoth(Client& ada, Client& bo) {
+    for (Client* c : {&ada, &bo}) {
+      ASSERT_TRUE(eventually(*c, [&] { return c->click("ButtonArenaPage"); }));
+      ASSERT_TRUE(label(*c, "JOIN"));
+      ASSERT_TRUE(c->click(kPage + "ButtonTournament"));
+      ASSERT_TRUE(label(*c, "FIGHT"));
+    }
+  }
+  // Ada searches first and opens an arena room; Bo's search finds it.
+  void meet(Client& ada, Client& bo) {
+    ASSERT_TRUE(ada.click(kPage + "ButtonTournament"));
+    ASSERT_TRUE(quorlin::testing::eventually(ada, "WaitingPanel"));
+    ada.ask({{"cmd", "run"}, {"seconds", 2}});
+    ASSERT_TRUE(bo.click(kPage + "ButtonTournament"));
   }
   // A new player past the tutorial, on the lobby.
   std::unique_ptr<Client> newPlayer(const std::string& folder, const std::string& name) {
@@ -156,17 +194,8 @@ TEST_F(ArenaThroughAutomation, AnArenaMatchBetweenTwoPlayersMovesTheirArenaRatin
   ASSERT_EQ(admin({"start-tournament", "0"}), 0);
   auto ada = newPlayer("ada", "Adalind");
   auto bo = newPlayer("bo", "Borislav");
-  for (Client* c : {ada.get(), bo.get()}) {
-    ASSERT_TRUE(eventually(*c, [&] { return c->click("ButtonArenaPage"); }));
-    ASSERT_TRUE(label(*c, "JOIN"));
-    ASSERT_TRUE(c->click(kPage + "ButtonTournament"));
-    ASSERT_TRUE(label(*c, "FIGHT"));
-  }
-  // Ada searches first and opens an arena room; Bo's search finds it.
-  ASSERT_TRUE(ada->click(kPage + "ButtonTournament"));
-  ASSERT_TRUE(quorlin::testing::eventually(*ada, "WaitingPanel"));
-  ada->ask({{"cmd", "run"}, {"seconds", 2}});
-  ASSERT_TRUE(bo->click(kPage + "ButtonTournament"));
+  ASSERT_NO_FATAL_FAILURE(joinBoth(*ada, *bo));
+  ASSERT_NO_FATAL_FAILURE(meet(*ada, *bo));
   bool adaDone = false, boDone = false;
   {
     std::thread a(
@@ -197,6 +226,45 @@ TEST_F(ArenaThroughAutomation, AnArenaMatchBetweenTwoPlayersMovesTheirArenaRatin
     EXPECT_EQ(ratingOf(*ada), adaWon ? 1005 : 997);
     EXPECT_EQ(ratingOf(*bo), adaWon ? 997 : 1005);
   }
+}
+
+TEST_F(ArenaThroughAutomation, BothPlayersOfADraftTournamentDraftAndPlayTheirDrafts) {
+  ASSERT_EQ(admin({"start-tournament", "4"}), 0);
+  auto ada = newPlayer("ada", "Adalind");
+  auto bo = newPlayer("bo", "Borislav");
+  ASSERT_NO_FATAL_FAILURE(joinBoth(*ada, *bo));
+  ASSERT_NO_FATAL_FAILURE(meet(*ada, *bo));
+  // Both draft at once: whoever finishes first waits for the other before the toss.
+  std::vector<int> adaDeck, boDeck;
+  {
+    std::thread a([&] { adaDeck = draftByTapping(*ada); });
+    std::thread b([&] { boDeck = draftByTapping(*bo); });
+    a.join();
+    b.join();
+  }
+  ASSERT_EQ(adaDeck.size(), 15u);
+  ASSERT_EQ(boDeck.size(), 15u);
+  // The match deals from the drafted decks only.
+  for (auto [c, deck] : {std::pair{ada.get(), &adaDeck}, std::pair{bo.get(), &boDeck}}) {
+    ASSERT_TRUE(eventually(*c, [&] { return quorlin::testing::handSize(*c) > 0; }));
+    EXPECT_FALSE(shown(*c, "DraftPanel"));
+    for (std::size_t card = 0; card < quorlin::testing::handSize(*c); ++card) {
+      const int id = cardId(*c, "Hand_Player/#" + std::to_string(card));
+      EXPECT_NE(std::find(deck->begin(), deck->end(), id), deck->end()) << id;
+    }
+  }
+  bool adaDone = false, boDone = false;
+  {
+    std::thread a(
+        [&] { adaDone = quorlin::testing::playToResult(*ada, "GameOverPanel", 0.5, 600); });
+    std::thread b([&] { boDone = quorlin::testing::playToResult(*bo, "GameOverPanel", 0.5, 600); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(adaDone);
+  ASSERT_TRUE(boDone);
+  EXPECT_EQ(text(*ada, "EnemyName"), "BORISLAV");
+  EXPECT_EQ(text(*bo, "EnemyName"), "ADALIND");
 }
 
 }  // namespace
