@@ -4,6 +4,8 @@
 // they collected; the operator rolls the season and the ladders panel shows the new one.
 // Two players also fight an arena match through the room service: the winner's report moves
 // both arena ratings on the server, +5 and -3 (in real time while connected: about a minute).
+// An arena search and a ranked search at the same time never meet: each ends in the bot
+// fallback, and the arena one moves the arena rating on the server by its outcome.
 // In a draft tournament both players draft fifteen cards by tapping the offers, wait for each
 // other, and play the match from the drafted decks to its end.
 #include <gtest/gtest.h>
@@ -124,13 +126,17 @@ class ArenaThroughAutomation : public ::testing::Test {
     ada.ask({{"cmd", "run"}, {"seconds", 2}});
     ASSERT_TRUE(bo.click(kPage + "ButtonTournament"));
   }
-  // A new player past the tutorial, on the lobby.
-  std::unique_ptr<Client> newPlayer(const std::string& folder, const std::string& name) {
+  // A new player past the tutorial, on the lobby; `ranked` lifts the new-player lock as a
+  // won training would.
+  std::unique_ptr<Client> newPlayer(const std::string& folder, const std::string& name,
+                                    bool ranked = false) {
     auto c = std::make_unique<Client>(
         dir_ / folder, port_,
         std::vector<std::string>{"--room-service",
                                  "ws://127.0.0.1:" + std::to_string(roomPort_) + "/"});
-    c->ask({{"cmd", "prefs"}, {"set", {{"TutorialGame", 1}, {"TutorialExpanion", 1}}}});
+    c->ask(
+        {{"cmd", "prefs"},
+         {"set", {{"TutorialGame", 1}, {"TutorialExpanion", 1}, {"trainingWon", ranked ? 1 : 0}}}});
     EXPECT_TRUE(c->waitFor("ChoosePanel"));
     c->type("RegisterInput", name);
     EXPECT_TRUE(c->click("RegisterButton"));
@@ -139,6 +145,16 @@ class ArenaThroughAutomation : public ::testing::Test {
     EXPECT_TRUE(eventually(*c, [&] { return shown(*c, "PanelAlert"); }));
     c->click("PanelAlert/Panel/ButtonOk");
     return c;
+  }
+
+  // Ada's arena rating in the server's standings.
+  int arenaRating(Client& c) {
+    const std::string ranking = record().at(12);
+    const std::string id = std::to_string(c.prefs({"Id"})["Id"].get<int>());
+    auto at = ranking.find("\"id\":\"" + id + "\"");
+    if (at == std::string::npos) return -1;
+    auto dummy = ranking.find("\"dummy\":\"", at) + 9;
+    return std::stoi(ranking.substr(dummy, ranking.find('"', dummy) - dummy));
   }
 
   fs::path dir_;
@@ -211,13 +227,7 @@ TEST_F(ArenaThroughAutomation, AnArenaMatchBetweenTwoPlayersMovesTheirArenaRatin
   ada->ask({{"cmd", "run"}, {"seconds", 6}});
   bo->ask({{"cmd", "run"}, {"seconds", 6}});
   const std::string adaWord = text(*ada, "GameOverPanel/CenterPanel/Banner/Text");
-  const std::string ranking = record().at(12);
-  auto ratingOf = [&](Client& c) {
-    const std::string id = std::to_string(c.prefs({"Id"})["Id"].get<int>());
-    auto at = ranking.find("\"id\":\"" + id + "\"");
-    auto dummy = ranking.find("\"dummy\":\"", at) + 9;
-    return std::stoi(ranking.substr(dummy, ranking.find('"', dummy) - dummy));
-  };
+  auto ratingOf = [&](Client& c) { return arenaRating(c); };
   if (adaWord == "DRAW") {
     EXPECT_EQ(ratingOf(*ada), 1000);
     EXPECT_EQ(ratingOf(*bo), 1000);
@@ -265,6 +275,55 @@ TEST_F(ArenaThroughAutomation, BothPlayersOfADraftTournamentDraftAndPlayTheirDra
   ASSERT_TRUE(boDone);
   EXPECT_EQ(text(*ada, "EnemyName"), "BORISLAV");
   EXPECT_EQ(text(*bo, "EnemyName"), "ADALIND");
+}
+
+TEST_F(ArenaThroughAutomation, AnArenaAndARankedSearchNeverMeetAndTheArenaOneFightsTheBot) {
+  ASSERT_EQ(admin({"start-tournament", "0"}), 0);
+  auto ada = newPlayer("ada", "Adalind");
+  auto bo = newPlayer("bo", "Borislav", true);
+  ASSERT_TRUE(eventually(*ada, [&] { return ada->click("ButtonArenaPage"); }));
+  ASSERT_TRUE(label(*ada, "JOIN"));
+  ASSERT_TRUE(ada->click(kPage + "ButtonTournament"));
+  ASSERT_TRUE(label(*ada, "FIGHT"));
+  // Bo's ranked rating is Ada's arena rating (a new player's is 0, never in reach of 1000),
+  // so only the game mode keeps them apart.
+  const int boId = bo->prefs({"Id"})["Id"].get<int>();
+  ASSERT_EQ(admin({"set-rating", std::to_string(boId), "1000"}), 0);
+  bo->ask({{"cmd", "prefs"}, {"set", {{"Elo", 1000}}}});
+  // Ada's arena room is open and waiting while Bo's ranked search looks for a room at the
+  // same rating: it must pass Ada's by, open its own, and each plays the bot.
+  ASSERT_TRUE(ada->click(kPage + "ButtonTournament"));
+  ASSERT_TRUE(quorlin::testing::eventually(*ada, "WaitingPanel"));
+  ada->ask({{"cmd", "run"}, {"seconds", 2}});
+  ASSERT_TRUE(eventually(*bo, [&] { return bo->click("ButtonPlay"); }));
+  ASSERT_TRUE(quorlin::testing::eventually(*bo, "WaitingPanel"));
+  bool adaDone = false, boDealt = false;
+  {
+    std::thread a(
+        [&] { adaDone = quorlin::testing::playToResult(*ada, "GameOverPanel", 0.5, 600); });
+    std::thread b(
+        [&] { boDealt = eventually(*bo, [&] { return quorlin::testing::handSize(*bo) > 0; }); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(adaDone);
+  ASSERT_TRUE(boDealt);
+  for (auto [c, other] : {std::pair{ada.get(), "BORISLAV"}, std::pair{bo.get(), "ADALIND"}}) {
+    const std::string enemy = text(*c, "EnemyName");
+    EXPECT_FALSE(enemy.empty());
+    EXPECT_NE(enemy, other);
+  }
+  EXPECT_EQ(bo->quit(), 0);
+  // The bot match's provisional defeat is corrected by its outcome.
+  ada->ask({{"cmd", "run"}, {"seconds", 6}});
+  const std::string word = text(*ada, "GameOverPanel/CenterPanel/Banner/Text");
+  const int rating = arenaRating(*ada);
+  if (word == "VICTORY")
+    EXPECT_GT(rating, 1000);
+  else if (word == "DRAW")
+    EXPECT_EQ(rating, 1000);
+  else
+    EXPECT_LT(rating, 1000) << word;
 }
 
 }  // namespace
