@@ -139,6 +139,32 @@ TEST_F(LaddersPanel, AnEmptySeasonAnswerLoadsLogin) {
   EXPECT_EQ(scene(), "Login");
 }
 
+TEST_F(LaddersPanel, TheFollowUsPanelOpensThePageOrComesBackLater) {
+  app.get<BuildInfo>().socialPageLink = "https://social.test/quorlin";
+  struct Case {
+    const char* button;
+    bool opens;
+    int sessions;  // afterwards
+  } cases[] = {{"ButtonOk", true, 3}, {"ButtonLater", false, 7}};
+  net->on(B + "ladder.php", ladderOf(1));
+  openTab(0);
+  const std::string fb = "Canvas/PanelLadders/PanelFB";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.button);
+    engine::prefs().setInt("Sessions", 3);
+    find(fb)->setActive(true);
+    frames(1);
+    const auto& opened = app.get<engine::ExternalLinks>().opened();
+    const std::size_t before = opened.size();
+    click(fb + "/Panel/" + c.button);
+    frames(1);
+    EXPECT_EQ(opened.size(), before + (c.opens ? 1 : 0));
+    if (c.opens) EXPECT_EQ(opened.back(), "https://social.test/quorlin");
+    EXPECT_EQ(engine::prefs().getInt("Sessions"), c.sessions);
+    EXPECT_FALSE(shown(fb));
+  }
+}
+
 class Promotion : public LaddersPanel {
  protected:
   PromoteDemotePanelScript& panel() {
