@@ -11,19 +11,23 @@ namespace quorlin {
 
 RecordedMatch recordMatch(MatchHost& host, std::string_view localDeck, std::string_view cpuDeck,
                           LocalPlayer local) {
-  RecordedMatch match{.localDeck = std::string(localDeck), .cpuDeck = std::string(cpuDeck)};
+  RecordedMatch match;
+  match.localDeck = localDeck;
+  match.cpuDeck = cpuDeck;
   host.onOpened = [&](GameScript& game) {
     game.onEventPlayed = [&](const rules::Event& e) {
       match.events.push_back({e, host.app().time()});
     };
   };
-  match.finished = host.play(localDeck, cpuDeck, local).finished;
+  match.outcome = host.play(localDeck, cpuDeck, local);
+  match.finished = match.outcome.finished;
   host.runUntil([] { return false; }, 2.0);
   GameScript& game = *GameScript::instance();
   game.onEventPlayed = nullptr;
   host.onOpened = nullptr;
   match.zones = {game.waterZone, game.fireZone, game.waterZone1, game.fireZone1};
   match.starting = game.startingplayer == game.whoAmI ? rules::Side::player : rules::Side::enemy;
+  match.board = game.boardSnapshot();
   return match;
 }
 

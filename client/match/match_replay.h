@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "client/match/headless_match.h"
+#include "rules/board.h"
 #include "rules/events.h"
 #include "rules/match.h"
 
@@ -29,6 +30,8 @@ struct RecordedMatch {
   rules::Side starting = rules::Side::player;
   std::vector<PlayedEvent> events;
   bool finished = false;
+  MatchOutcome outcome;  // the local side's view of the end
+  rules::Board board;    // the board the screen ended on (the local side is Side::player)
 };
 
 // Plays one training match on `host` and records it; the recording runs 2 s past the end so

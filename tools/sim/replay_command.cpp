@@ -4,6 +4,12 @@
 // each recording through the rules core. Prints one JSON line: matches, agreeing, events,
 // seconds and the first disagreement (empty when none); exit status 1 when any disagrees.
 //
+// quorlin-sim replay --records N --seed S: plays N such matches and keeps each as the room
+// service records an online match (the local side as the creator, the CPU as the joiner),
+// writes the record in its JSON form, reads it back and replays it as the game server checks
+// reports; the core's final board, owners, counts and result must be the screen's. Prints one
+// JSON line: records, agreeing, seconds and the first divergence; exit status 1 on any.
+//
 // quorlin-sim replay FILE: re-runs the record of an online match (quorlin-server
 // export-match) through the rules core; prints each event, then one JSON line with the
 // room, the placements, the core's end and counts, the record's end and claim, and
@@ -19,6 +25,7 @@
 #include "client/match/match_replay.h"
 #include "client/match/room_record_replay.h"
 #include "engine/core/log.h"
+#include "tools/sim/selfplay_record.h"
 #include "tools/sim/sim_command.h"
 
 namespace quorlin::sim {
@@ -26,6 +33,7 @@ namespace {
 
 struct ReplayOptions {
   int matches = 10000;
+  int records = 0;  // self-play matches to check through match records instead
   std::uint64_t seed = 1;
   std::string file;  // a room's match record instead of self-play
 };
@@ -57,12 +65,45 @@ void replayRecordFile(const std::string& file, SimContext& context) {
   if (!differs.empty()) context.exitCode = 1;
 }
 
+LocalPlayer localPlayerOf(int match) {
+  return match % 3 == 2 ? LocalPlayer::random : LocalPlayer::mirror;
+}
+
+void replayRecords(const ReplayOptions& o, SimContext& context) {
+  engine::log::setLevel(engine::log::Level::off);
+  AI2::shared().traceScores = false;
+  MatchHost host(context.catalogueFile.parent_path(), o.seed);
+  int agreeing = 0;
+  std::string first;
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < o.records; ++i) {
+    RecordedMatch m =
+        recordMatch(host, kTrainingDecks[i % 4], kTrainingDecks[(i / 4) % 4], localPlayerOf(i));
+    const std::string room = "selfplay-" + std::to_string(i);
+    std::string d = m.finished ? recordDisagreement(m, room) : "the match did not end";
+    if (d.empty()) {
+      ++agreeing;
+    } else if (first.empty()) {
+      first = "record " + std::to_string(i) + ": " + d;
+    }
+  }
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  nlohmann::ordered_json line{{"records", o.records},
+                              {"agreeing", agreeing},
+                              {"seconds", seconds},
+                              {"first_divergence", first}};
+  std::cout << line.dump() << "\n";
+  if (agreeing != o.records) context.exitCode = 1;
+}
+
 void runReplay(const ReplayOptions& o, SimContext& context) {
   if (!loadCatalogue(context)) {
     context.exitCode = 2;
     return;
   }
   if (!o.file.empty()) return replayRecordFile(o.file, context);
+  if (o.records > 0) return replayRecords(o, context);
   engine::log::setLevel(engine::log::Level::off);
   AI2::shared().traceScores = false;
   MatchHost host(context.catalogueFile.parent_path(), o.seed);
@@ -71,8 +112,8 @@ void runReplay(const ReplayOptions& o, SimContext& context) {
   std::string first;
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < o.matches; ++i) {
-    const LocalPlayer local = i % 3 == 2 ? LocalPlayer::random : LocalPlayer::mirror;
-    RecordedMatch m = recordMatch(host, kTrainingDecks[i % 4], kTrainingDecks[(i / 4) % 4], local);
+    RecordedMatch m =
+        recordMatch(host, kTrainingDecks[i % 4], kTrainingDecks[(i / 4) % 4], localPlayerOf(i));
     events += m.events.size();
     std::string d = m.finished ? disagreementWithCore(m) : "the match did not end";
     if (d.empty()) {
@@ -99,6 +140,10 @@ void setupReplayCommand(CLI::App& tool, SimContext& context) {
   command->add_option("--matches", options->matches, "matches to record and replay")
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
+  command
+      ->add_option("--records", options->records,
+                   "self-play matches to check as online match records instead")
+      ->check(CLI::PositiveNumber);
   command->add_option("--seed", options->seed, "seed of the random source")->capture_default_str();
   command->add_option("file", options->file,
                       "an online match's record (quorlin-server export-match) to re-run");
