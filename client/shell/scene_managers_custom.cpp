@@ -4,6 +4,7 @@
 #include "engine/scene/node.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/scroll_view.h"
 
 namespace quorlin {
@@ -31,6 +32,7 @@ void SceneManagersCustom::awake() {
     ArenaScene = needNode(*Menu, kArenaPage, kScreen);
   }
   panelConfirm = needNode(root, "panelConfirm", kScreen);
+  achievementsButton = root.findDeep("ButtonAchiev");
   wirePageButtons();
   // The deck editor may not carry a save button: then nothing is ever unsaved.
   if (engine::Node* save = root.findDeep("buttonSaveDeck"))
@@ -65,6 +67,7 @@ void SceneManagersCustom::wirePageButtons() {
 void SceneManagersCustom::start() {
   activeScene = LobbyScene;
   restart(activeScene, "enter");
+  showAchievementsButton(true);
 }
 
 void SceneManagersCustom::ChangeScene(std::string_view name) {
@@ -100,6 +103,19 @@ void SceneManagersCustom::swapTo(engine::Node& target) {
   if (activeScene) activeScene->setActive(false);
   target.setActive(true);
   activeScene = &target;
+  showAchievementsButton(&target == LobbyScene);
+}
+
+void SceneManagersCustom::showAchievementsButton(bool shown) {
+  if (!achievementsButton) return;
+  auto* group = achievementsButton->getComponent<engine::ui::CanvasGroup>();
+  if (!group) {
+    achievementsButton->addComponent(std::make_unique<engine::ui::CanvasGroup>());
+    group = achievementsButton->getComponent<engine::ui::CanvasGroup>();
+  }
+  group->alpha = shown ? 1.f : 0.f;
+  group->interactable = shown;
+  group->blocksRaycasts = shown;
 }
 
 void SceneManagersCustom::ShowText(engine::Node& label) {

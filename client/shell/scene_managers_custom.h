@@ -5,7 +5,10 @@
 // ("buttonSaveDeck") is interactable the deck has unsaved changes, and a switch waits for
 // the confirmation panel ("panelConfirm": its "ButtonConfirm" switches, "ButtonCancel"
 // stays). The page bar "PanelButtons" holds a button per page ("ButtonLobby", "ButtonDeck",
-// "ButtonForge", "ButtonShop", "ButtonCampaign", "ButtonArenaPage"). Main thread only.
+// "ButtonForge", "ButtonShop", "ButtonCampaign", "ButtonArenaPage"). The achievements button
+// that floats above the bar ("ButtonAchiev") shows on the lobby page only: elsewhere it would
+// cover the deck strip and the pages' corners. It is faded out rather than deactivated, so its
+// script keeps loading the list. Main thread only.
 //
 // Utils::SCENE names the lobby page opened most recently ("Lobby" at process start); each
 // page writes its own name when it opens.
@@ -44,6 +47,7 @@ class SceneManagersCustom : public engine::Behaviour {
   engine::ui::Button* buttonSaveDeck = nullptr;
   engine::Node* targetScene = nullptr;
   engine::Node* activeScene = nullptr;
+  engine::Node* achievementsButton = nullptr;
 
   void awake() override;
   void start() override;
@@ -59,6 +63,7 @@ class SceneManagersCustom : public engine::Behaviour {
 
  private:
   void swapTo(engine::Node& target);
+  void showAchievementsButton(bool shown);
   void wirePageButtons();
 };
 

@@ -25,6 +25,7 @@
 #include "engine/services/preference_store.h"
 #include "engine/ui/animation.h"
 #include "engine/ui/button.h"
+#include "engine/ui/canvas_group.h"
 #include "engine/ui/event_system.h"
 #include "engine/ui/image.h"
 #include "engine/ui/scroll_view.h"
@@ -334,6 +335,26 @@ TEST_F(Pages, ThePageBarSwitchesPages) {
   EXPECT_TRUE(shown("ForgeScene"));
   engine::scenes().find("PanelButtons/ButtonLobby")->getComponent<engine::ui::Button>()->click();
   EXPECT_TRUE(shown("LobbyScene"));
+}
+
+// The achievements button floats over the pages' lower right corner: on the other pages it
+// would cover the deck strip, so it shows (and takes taps) on the lobby page only, and its
+// script keeps running everywhere.
+TEST_F(Pages, TheAchievementsButtonShowsOnTheLobbyPageOnly) {
+  engine::Node* awards = engine::scenes().find("PanelButtons/ButtonAchiev");
+  ASSERT_TRUE(awards);
+  auto state = [&] { return engine::ui::groupState(*awards); };
+  EXPECT_EQ(state().alpha, 1.f);
+  for (std::string_view page :
+       {"DeckScene", "ShopScene", "ForgeScene", "CampaignScene", "ArenaS"}) {
+    pages->ChangeScene(page);
+    EXPECT_EQ(state().alpha, 0.f) << page;
+    EXPECT_FALSE(state().blocksRaycasts) << page;
+    EXPECT_TRUE(awards->activeInHierarchy()) << page;
+  }
+  pages->ChangeScene("LobbyScene");
+  EXPECT_EQ(state().alpha, 1.f);
+  EXPECT_TRUE(state().interactable);
 }
 
 TEST_F(Pages, UnsavedDeckChangesWaitForTheConfirmation) {
