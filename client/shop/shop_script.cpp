@@ -11,6 +11,7 @@
 #include "client/match/game_script.h"
 #include "client/match/match_sounds.h"
 #include "client/profile/profile_keys.h"
+#include "client/rewards/achiev_script.h"
 #include "client/server/request_texts.h"
 #include "client/server/requests.h"
 #include "client/server/screen_refs.h"
@@ -332,6 +333,10 @@ void ShopScript::CheckAchiev(const shop::FoundCard& found) {
   else if (packs == 200)
     Utils::ShowPopDown("Rich", "Buy 200 Card Packs");
   if (found.card) Utils::ShowFoundCardNotices(shop::rarityOf(found.found), *found.card);
+  // The awards badge counts what the raised counters complete ("Poor" after the first pack)
+  // at once, not at the next lobby refresh.
+  if (engine::Node* awards = engine::scenes().find("PanelButtons/ButtonAchiev"))
+    if (auto* list = awards->getComponent<AchievScript>()) list->CheckLocalAchiev();
 }
 
 }  // namespace quorlin

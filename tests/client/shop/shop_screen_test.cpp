@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "client/match/game_script.h"
+#include "client/rewards/achiev_script.h"
 #include "client/shop/timer_shop.h"
 #include "engine/services/audio.h"
 #include "engine/services/localization.h"
@@ -192,6 +193,20 @@ TEST_F(Shop, PackNoticesFollowTheRaisedCounters) {
     frames(3);
     EXPECT_EQ(banners(), c.banners);
   }
+}
+
+TEST_F(Shop, TheFirstPackMakesPoorRedeemableOnTheAwardsBadge) {
+  openShop(1000, 0);
+  engine::prefs().setInt("CardB", 0);
+  auto* awards = engine::scenes().find("PanelButtons/ButtonAchiev")->getComponent<AchievScript>();
+  ASSERT_TRUE(awards);
+  awards->CheckLocalAchiev();
+  const int before = awards->redeemable();
+  nextDraw(3000, common);
+  buy(0);
+  confirm();
+  frames(3);
+  EXPECT_EQ(awards->redeemable(), before + 1);
 }
 
 // --- Daily deal ----------------------------------------------------------------------------
