@@ -28,19 +28,191 @@ std::int64_t steadyMs() {
       .count();
 }
 
-// The first piece of a message is read into a small area (what an idle connection holds
-// while it waits), the rest in large ones.
 // Sockets bound to the loop's own executor type: no type-erased executor in every operation.
 using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 
-constexpr std::size_t kFirstPiece = 64, kNextPiece = 1536;
+class BatchedSocket;
+
+// Output of every connection, sent once per turn of the event loop: what the handlers of one
+// turn wrote to a connection leaves in one system call. On loopback a send also runs the
+// receiver's TCP input and wakes its thread, so the number of sends, not their size, is
+// what relaying costs.
+class SendBatcher {
+ public:
+  explicit SendBatcher(asio::io_context& loop) : loop_(loop) {}
+  void due(std::weak_ptr<void> owner, BatchedSocket& socket);
+  // Output areas are reused: a relayed message allocates none.
+  std::string take() {
+    if (spare_.empty()) return {};
+    std::string area = std::move(spare_.back());
+    spare_.pop_back();
+    return area;
+  }
+  void give(std::string&& area) {
+    area.clear();
+    if (spare_.size() < kSpareAreas && area.capacity() <= kSpareCapacity)
+      spare_.push_back(std::move(area));
+  }
+
+ private:
+  static constexpr std::size_t kSpareAreas = 256, kSpareCapacity = 64 * 1024;
+  void flushAll();
+  asio::io_context& loop_;
+  // Sockets with output, each with its connection (gone connections are skipped).
+  std::vector<std::pair<std::weak_ptr<void>, BatchedSocket*>> due_;
+  std::vector<std::string> spare_;
+  bool scheduled_ = false;
+};
+
+// The connection's socket as Beast's WebSocket stream sees it. Reads go to the socket.
+// Writes - the frames of messages, and Beast's own handshake answer, pongs and close frame -
+// are appended, whole and in order, to the output area and complete at once; the batcher
+// sends the area at the end of the loop's turn. Nothing else writes to the socket, so frames
+// never interleave. Closing (Beast's teardown) waits until the output is sent.
+class BatchedSocket {
+ public:
+  using executor_type = Socket::executor_type;
+  BatchedSocket(Socket socket, SendBatcher& batcher)
+      : socket_(std::move(socket)), batcher_(batcher) {}
+
+  executor_type get_executor() noexcept { return socket_.get_executor(); }
+  Socket& next_layer() { return socket_; }
+  // The object that owns this socket, kept alive while output is under way.
+  void setOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
+
+  template <class Buffers, class Handler>
+  void async_read_some(const Buffers& buffers, Handler&& handler) {
+    socket_.async_read_some(buffers, std::forward<Handler>(handler));
+  }
+  template <class Buffers, class Handler>
+  void async_write_some(const Buffers& buffers, Handler&& handler) {
+    std::size_t n = 0;
+    if (!failed_) {
+      for (auto b : beast::buffers_range_ref(buffers)) append(b.data(), b.size());
+      n = asio::buffer_size(buffers);
+    }
+    const beast::error_code ec = failed_ ? asio::error::broken_pipe : beast::error_code{};
+    asio::post(socket_.get_executor(),
+               beast::bind_front_handler(std::forward<Handler>(handler), ec, n));
+  }
+
+  // One unmasked text frame (server to client) holding `payload`.
+  void appendTextFrame(std::string_view payload) {
+    if (failed_) return;
+    char header[10] = {'\x81'};
+    std::size_t size = 2;
+    if (payload.size() < 126) {
+      header[1] = static_cast<char>(payload.size());
+    } else if (payload.size() <= 0xFFFF) {
+      header[1] = 126;
+      header[2] = static_cast<char>(payload.size() >> 8);
+      header[3] = static_cast<char>(payload.size());
+      size = 4;
+    } else {
+      header[1] = 127;
+      for (int i = 0; i < 8; ++i)
+        header[2 + i] = static_cast<char>(std::uint64_t(payload.size()) >> (56 - 8 * i));
+      size = 10;
+    }
+    append(header, size);
+    append(payload.data(), payload.size());
+  }
+
+  // Bytes written and not yet taken by the kernel.
+  std::size_t backlog() const { return out_.size() + sending_.size(); }
+
+  // Sends the output area: at once when the kernel takes it, else the rest asynchronously.
+  void flush() {
+    if (sending_.size() || out_.empty() || failed_) return;
+    std::swap(sending_, out_);
+    beast::error_code ec;
+    const std::size_t sent = socket_.write_some(asio::buffer(sending_), ec);
+    if (ec && ec != asio::error::would_block) return fail();
+    sendRest(sent);
+  }
+
+  // After the output is sent (or failed), `done` runs; the teardown of Beast's close.
+  void afterOutput(std::function<void()> done) {
+    if (backlog() == 0 || failed_) return done();
+    afterOutput_ = std::move(done);
+  }
+
+ private:
+  void append(const void* data, std::size_t size) {
+    if (out_.empty()) {
+      if (sending_.empty()) batcher_.due(owner_, *this);
+      // An idle connection holds no output area; a busy one borrows a used one.
+      if (out_.capacity() < size) out_ = batcher_.take();
+    }
+    out_.append(static_cast<const char*>(data), size);
+  }
+  void sendRest(std::size_t sent) {
+    if (sent == sending_.size()) return sent_();
+    asio::async_write(socket_, asio::buffer(sending_.data() + sent, sending_.size() - sent),
+                      [owner = owner_.lock(), this](beast::error_code ec, std::size_t) {
+                        if (ec) return fail();
+                        sent_();
+                      });
+  }
+  void sent_() {
+    batcher_.give(std::move(sending_));
+    sending_ = std::string();
+    if (!out_.empty()) return flush();
+    if (afterOutput_) std::exchange(afterOutput_, nullptr)();
+  }
+  void fail() {
+    failed_ = true;
+    out_.clear();
+    sending_.clear();
+    if (afterOutput_) std::exchange(afterOutput_, nullptr)();
+  }
+
+  Socket socket_;
+  SendBatcher& batcher_;
+  std::weak_ptr<void> owner_;
+  std::string out_, sending_;
+  std::function<void()> afterOutput_;
+  bool failed_ = false;
+};
+
+void SendBatcher::due(std::weak_ptr<void> owner, BatchedSocket& socket) {
+  due_.emplace_back(std::move(owner), &socket);
+  if (scheduled_) return;
+  scheduled_ = true;
+  // Runs after the handlers that are ready now: the end of this turn of the loop.
+  asio::post(loop_, [this] { flushAll(); });
+}
+
+void SendBatcher::flushAll() {
+  scheduled_ = false;
+  std::vector<std::pair<std::weak_ptr<void>, BatchedSocket*>> due;
+  due.swap(due_);
+  for (auto& [owner, socket] : due)
+    if (auto alive = owner.lock()) socket->flush();
+}
+
+// Beast closes a WebSocket through this (the front closes only asynchronously): the close
+// frame is in the output, so the socket is shut only once the output has gone.
+template <class Handler>
+void async_teardown(beast::role_type role, BatchedSocket& socket, Handler&& handler) {
+  auto held = std::make_shared<std::decay_t<Handler>>(std::forward<Handler>(handler));
+  socket.afterOutput([&socket, role, held] {
+    websocket::async_teardown(role, socket.next_layer(), std::move(*held));
+  });
+}
+
+// The first piece of a message is read into a small area (what an idle connection holds
+// while it waits), the rest in large ones. A match message (a placement is about 100 bytes)
+// fits the first piece: one read, and the area is kept for the next message.
+constexpr std::size_t kFirstPiece = 128, kNextPiece = 1536;
 
 class Connection final : public PeerLink, public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Socket socket, RoomHub& hub)
-      : ws_(std::move(socket)), hub_(hub), settings_(hub.settings()) {}
+  Connection(Socket socket, RoomHub& hub, SendBatcher& batcher)
+      : ws_(std::move(socket), batcher), hub_(hub), settings_(hub.settings()) {}
 
   void start() {
+    ws_.next_layer().setOwner(weak_from_this());
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = std::chrono::seconds(settings_.handshakeTimeoutSeconds);
     // After the upgrade the hub's idle timeout ends silent connections, half-open ones
@@ -59,8 +231,8 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
 
   void deliver(const Message& message) override {
     if (ending_) return;
-    queuedBytes_ += message->size();
-    if (queuedBytes_ > settings_.sendQueueBytes) {
+    BatchedSocket& out = ws_.next_layer();
+    if (out.backlog() + message->size() > settings_.sendQueueBytes) {
       // The client does not read: give up on it rather than hold its backlog.
       // The hub is in the middle of sending, so it hears of the loss afterwards.
       spdlog::info("rooms: closing a connection that reads too slowly");
@@ -72,14 +244,16 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
       });
       return;
     }
-    queue_.push_back(message);
-    if (!writing_) write();
+    // Written as Beast would write it (one unfragmented, unmasked text frame), straight into
+    // the connection's output: no write operation per message.
+    out.appendTextFrame(*message);
   }
 
   void end() override {
     id_ = 0;  // the hub has forgotten this connection
-    ending_ = true;
-    if (!writing_) close();
+    if (std::exchange(ending_, true)) return;
+    ws_.async_close(websocket::close_code::normal,
+                    [self = shared_from_this()](beast::error_code) {});
   }
 
  private:
@@ -90,7 +264,7 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
     ws_.async_read_some(buffer_, piece,
                         [self = shared_from_this()](beast::error_code ec, std::size_t) {
                           if (ec) {
-                            self->writing_ = true;  // nothing more goes out
+                            self->ending_ = true;  // nothing more goes out
                             if (self->id_) self->hub_.detach(std::exchange(self->id_, 0));
                             return;
                           }
@@ -99,47 +273,17 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
                           std::string_view text(static_cast<const char*>(data.data()), data.size());
                           if (self->id_) self->hub_.receive(self->id_, text);
                           self->buffer_.consume(self->buffer_.size());
-                          self->buffer_.shrink_to_fit();
+                          // A large message's area goes; the first piece's stays.
+                          if (self->buffer_.capacity() > kFirstPiece) self->buffer_.shrink_to_fit();
                           self->read();
                         });
   }
 
-  void write() {
-    writing_ = true;
-    // Sends the oldest message; the queue is a vector read from the front, compacted when
-    // it empties (a few messages at a time in practice).
-    const Message& next = queue_[sent_];
-    ws_.text(true);
-    ws_.async_write(asio::buffer(*next),
-                    [self = shared_from_this()](beast::error_code ec, std::size_t bytes) {
-                      self->writing_ = false;
-                      if (ec) return;
-                      self->queuedBytes_ -= self->queue_[self->sent_]->size();
-                      if (++self->sent_ == self->queue_.size()) {
-                        std::vector<Message>().swap(self->queue_);  // nothing kept while idle
-                        self->sent_ = 0;
-                        if (self->ending_) self->close();
-                        return;
-                      }
-                      self->write();
-                    });
-  }
-
-  void close() {
-    writing_ = true;
-    ws_.async_close(websocket::close_code::normal,
-                    [self = shared_from_this()](beast::error_code) {});
-  }
-
-  websocket::stream<Socket> ws_;
+  websocket::stream<BatchedSocket> ws_;
   beast::flat_buffer buffer_;
   RoomHub& hub_;
   const RoomSettings& settings_;
   PeerId id_ = 0;
-  std::vector<Message> queue_;
-  std::size_t sent_ = 0;
-  std::size_t queuedBytes_ = 0;
-  bool writing_ = false;
   bool ending_ = false;
 };
 
@@ -162,7 +306,8 @@ struct WebSocketFront::Impl {
         return;
       }
       socket.set_option(tcp::no_delay(true), ec);
-      std::make_shared<Connection>(std::move(socket), hub)->start();
+      socket.non_blocking(true, ec);  // the batcher's sends return when the kernel is full
+      std::make_shared<Connection>(std::move(socket), hub, batcher)->start();
       accept();
     });
   }
@@ -189,6 +334,7 @@ struct WebSocketFront::Impl {
   asio::steady_timer ticker;
   asio::steady_timer retry{loop};
   RoomHub hub;
+  SendBatcher batcher{loop};
   unsigned quietTicks = 0;
   std::uint64_t lastMessages = 0;
 };

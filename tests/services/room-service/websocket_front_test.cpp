@@ -53,12 +53,25 @@ class Client {
 
 class FrontTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    RoomSettings settings;
+  void SetUp() override { start(RoomSettings{}); }
+  void start(RoomSettings settings) {
     settings.port = 0;
     std::string error;
+    service.reset();
     service = RoomServiceThread::start(settings, &error);
     ASSERT_TRUE(service) << error;
+  }
+  // Two clients in room "r" (the first created it).
+  void meet(Client& a, Client& b) {
+    for (Client* c : {&a, &b}) {
+      c->send({{"op", "hello"}, {"version", "44"}});
+      c->readOp("welcome");
+    }
+    a.send({{"op", "createRoom"}, {"room", "r"}, {"maxPlayers", 2}});
+    a.readOp("roomJoined");
+    b.send({{"op", "joinRoom"}, {"room", "r"}});
+    b.readOp("roomJoined");
+    a.readOp("playerEntered");
   }
   std::unique_ptr<RoomServiceThread> service;
 };
@@ -99,6 +112,55 @@ TEST_F(FrontTest, HugeFramesCloseOnlyTheirConnection) {
   EXPECT_EQ(closed["code"], 1009);
   good.send({{"op", "ping"}});
   EXPECT_EQ(good.readOp("pong")["op"], "pong");
+}
+
+// The messages a connection gets in one turn of the service's loop leave together: a burst
+// of calls of every frame length the service writes (short, 16-bit and 64-bit lengths; the
+// 64-bit one from a room entry that carries many large properties) arrives whole, in order.
+TEST_F(FrontTest, BurstsAndLongMessagesArriveWholeAndInOrder) {
+  RoomSettings roomy;
+  roomy.messagesPerSecond = roomy.burstMessages = 10000;
+  start(roomy);
+  Client a(service->port()), b(service->port());
+  meet(a, b);
+  const std::size_t sizes[] = {1, 100, 126, 1000, 3900};
+  constexpr int kCalls = 200;
+  for (int i = 0; i < kCalls; ++i)
+    a.send({{"op", "call"},
+            {"target", "others"},
+            {"name", "SendPlayedCardInfos"},
+            {"args", {i, std::string(sizes[i % 5], 'a' + i % 26)}}});
+  for (int i = 0; i < kCalls; ++i) {
+    json call = b.readOp("call");
+    ASSERT_EQ(call["args"][0], i);
+    ASSERT_EQ(call["args"][1], std::string(sizes[i % 5], 'a' + i % 26));
+  }
+  // Twenty properties of 3,900 bytes: entering the room again brings about 80 KB.
+  for (int i = 0; i < 20; ++i)
+    a.send({{"op", "setProperties"},
+            {"properties", {{"p" + std::to_string(i), std::string(3900, 'A' + i)}}}});
+  for (int i = 0; i < 20; ++i) b.readOp("propertiesChanged");
+  a.send({{"op", "setRoomFlags"}, {"open", true}});
+  b.readOp("roomFlags");
+  a.send({{"op", "leaveRoom"}, {"keep", false}});
+  a.readOp("roomLeft");
+  a.send({{"op", "joinRoom"}, {"room", "r"}});
+  json entry = a.readOp("roomJoined");
+  ASSERT_EQ(entry["properties"].size(), 20u);
+  EXPECT_EQ(entry["properties"]["p19"], std::string(3900, 'T'));
+}
+
+// A connection the service ends gets what was said to it before the close: the idle
+// timeout's "bye" and then the close.
+TEST_F(FrontTest, AnEndedConnectionGetsItsLastWordBeforeTheClose) {
+  RoomSettings quick;
+  quick.idleTimeoutSeconds = 1;
+  start(quick);
+  Client c(service->port());
+  c.send({{"op", "hello"}, {"version", "44"}});
+  c.readOp("welcome");
+  EXPECT_EQ(c.read(), json({{"op", "bye"}, {"code", "idle"}}));
+  EXPECT_TRUE(c.read().contains("closed"));
 }
 
 TEST(HostedRooms, QuorlinServerHostsTheRoomServiceOnItsOwnPort) {
