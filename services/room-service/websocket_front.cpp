@@ -33,6 +33,13 @@ using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
 
 class BatchedSocket;
 
+// What a connection has written and the kernel has not taken yet: the area being filled and
+// the one being sent. Only busy connections hold one; the batcher keeps used ones for reuse.
+struct Output {
+  std::string filling, sending;
+  std::function<void()> afterSent;  // the teardown of a close, once everything has gone
+};
+
 // Output of every connection, sent once per turn of the event loop: what the handlers of one
 // turn wrote to a connection leaves in one system call. On loopback a send also runs the
 // receiver's TCP input and wakes its thread, so the number of sends, not their size, is
@@ -41,33 +48,35 @@ class SendBatcher {
  public:
   explicit SendBatcher(asio::io_context& loop) : loop_(loop) {}
   void due(std::weak_ptr<void> owner, BatchedSocket& socket);
-  // Output areas are reused: a relayed message allocates none.
-  std::string take() {
-    if (spare_.empty()) return {};
-    std::string area = std::move(spare_.back());
+  // Outputs are reused: a relayed message allocates nothing.
+  std::unique_ptr<Output> take() {
+    if (spare_.empty()) return std::make_unique<Output>();
+    std::unique_ptr<Output> output = std::move(spare_.back());
     spare_.pop_back();
-    return area;
+    return output;
   }
-  void give(std::string&& area) {
-    area.clear();
-    if (spare_.size() < kSpareAreas && area.capacity() <= kSpareCapacity)
-      spare_.push_back(std::move(area));
+  void give(std::unique_ptr<Output> output) {
+    output->filling.clear();
+    output->sending.clear();
+    if (spare_.size() < kSpare && output->filling.capacity() <= kSpareCapacity &&
+        output->sending.capacity() <= kSpareCapacity)
+      spare_.push_back(std::move(output));
   }
 
  private:
-  static constexpr std::size_t kSpareAreas = 256, kSpareCapacity = 64 * 1024;
+  static constexpr std::size_t kSpare = 256, kSpareCapacity = 64 * 1024;
   void flushAll();
   asio::io_context& loop_;
   // Sockets with output, each with its connection (gone connections are skipped).
   std::vector<std::pair<std::weak_ptr<void>, BatchedSocket*>> due_;
-  std::vector<std::string> spare_;
+  std::vector<std::unique_ptr<Output>> spare_;
   bool scheduled_ = false;
 };
 
 // The connection's socket as Beast's WebSocket stream sees it. Reads go to the socket.
 // Writes - the frames of messages, and Beast's own handshake answer, pongs and close frame -
-// are appended, whole and in order, to the output area and complete at once; the batcher
-// sends the area at the end of the loop's turn. Nothing else writes to the socket, so frames
+// are appended, whole and in order, to the output and complete at once; the batcher sends
+// the output at the end of the loop's turn. Nothing else writes to the socket, so frames
 // never interleave. Closing (Beast's teardown) waits until the output is sent.
 class BatchedSocket {
  public:
@@ -119,14 +128,16 @@ class BatchedSocket {
   }
 
   // Bytes written and not yet taken by the kernel.
-  std::size_t backlog() const { return out_.size() + sending_.size(); }
+  std::size_t backlog() const {
+    return output_ ? output_->filling.size() + output_->sending.size() : 0;
+  }
 
-  // Sends the output area: at once when the kernel takes it, else the rest asynchronously.
+  // Sends what was written: at once when the kernel takes it, else the rest asynchronously.
   void flush() {
-    if (sending_.size() || out_.empty() || failed_) return;
-    std::swap(sending_, out_);
+    if (!output_ || output_->sending.size() || output_->filling.empty() || failed_) return;
+    std::swap(output_->sending, output_->filling);
     beast::error_code ec;
-    const std::size_t sent = socket_.write_some(asio::buffer(sending_), ec);
+    const std::size_t sent = socket_.write_some(asio::buffer(output_->sending), ec);
     if (ec && ec != asio::error::would_block) return fail();
     sendRest(sent);
   }
@@ -134,44 +145,44 @@ class BatchedSocket {
   // After the output is sent (or failed), `done` runs; the teardown of Beast's close.
   void afterOutput(std::function<void()> done) {
     if (backlog() == 0 || failed_) return done();
-    afterOutput_ = std::move(done);
+    output_->afterSent = std::move(done);
   }
 
  private:
   void append(const void* data, std::size_t size) {
-    if (out_.empty()) {
-      if (sending_.empty()) batcher_.due(owner_, *this);
-      // An idle connection holds no output area; a busy one borrows a used one.
-      if (out_.capacity() < size) out_ = batcher_.take();
-    }
-    out_.append(static_cast<const char*>(data), size);
+    if (!output_) output_ = batcher_.take();
+    if (output_->filling.empty() && output_->sending.empty()) batcher_.due(owner_, *this);
+    output_->filling.append(static_cast<const char*>(data), size);
   }
   void sendRest(std::size_t sent) {
-    if (sent == sending_.size()) return sent_();
-    asio::async_write(socket_, asio::buffer(sending_.data() + sent, sending_.size() - sent),
+    const std::string& sending = output_->sending;
+    if (sent == sending.size()) return sent_();
+    asio::async_write(socket_, asio::buffer(sending.data() + sent, sending.size() - sent),
                       [owner = owner_.lock(), this](beast::error_code ec, std::size_t) {
                         if (ec) return fail();
                         sent_();
                       });
   }
   void sent_() {
-    batcher_.give(std::move(sending_));
-    sending_ = std::string();
-    if (!out_.empty()) return flush();
-    if (afterOutput_) std::exchange(afterOutput_, nullptr)();
+    output_->sending.clear();
+    if (!output_->filling.empty()) return flush();
+    // Everything has gone: an idle connection holds no output.
+    std::function<void()> after = std::move(output_->afterSent);
+    batcher_.give(std::move(output_));
+    if (after) after();
   }
   void fail() {
     failed_ = true;
-    out_.clear();
-    sending_.clear();
-    if (afterOutput_) std::exchange(afterOutput_, nullptr)();
+    if (!output_) return;
+    std::function<void()> after = std::move(output_->afterSent);
+    batcher_.give(std::move(output_));
+    if (after) after();
   }
 
   Socket socket_;
   SendBatcher& batcher_;
   std::weak_ptr<void> owner_;
-  std::string out_, sending_;
-  std::function<void()> afterOutput_;
+  std::unique_ptr<Output> output_;
   bool failed_ = false;
 };
 
