@@ -3,7 +3,8 @@
 // four times the hub's message limit and closes with 1009; the hub answers smaller oversized
 // ones itself), writes what the hub delivers in order, and is closed when it falls too far
 // behind on reading or when the hub ends it (idle and half-open connections among them). The
-// hub's tick runs four times a second.
+// hub's tick runs four times a second. What a connection is sent during one turn of the event
+// loop goes out in one send at the end of that turn.
 //
 // One thread runs everything: run() blocks on it; stop() may be called from any thread.
 #pragma once
