@@ -5,23 +5,15 @@
 #include <charconv>
 #include <cmath>
 
+#include "client/competitive/answer_fields.h"
 #include "engine/core/date_time.h"
 #include "engine/core/text.h"
 
 namespace quorlin::ladders {
 namespace {
 
-std::optional<std::int32_t> integer(std::string_view text) {
-  std::int32_t value = 0;
-  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-  if (error != std::errc() || end != text.data() + text.size() || text.empty()) return std::nullopt;
-  return value;
-}
-
-std::string member(const nlohmann::json& item, const char* name) {
-  auto it = item.find(name);
-  return it != item.end() && it->is_string() ? it->get<std::string>() : std::string();
-}
+using competitive::integer;
+using competitive::member;
 
 }  // namespace
 

@@ -17,6 +17,7 @@
 #include <thread>
 
 #include "automation_client.h"
+#include "tests/e2e/server_sandbox.h"
 #include "tests/services/game-server/server_process.h"
 
 namespace {
@@ -37,7 +38,7 @@ class ArenaThroughAutomation : public ::testing::Test {
     fs::create_directories(dir_);
     port_ = gameserver::testing::unusedPort();
     roomPort_ = gameserver::testing::unusedPort();
-    auto flags = files();
+    auto flags = quorlin::testing::contentFlags();
     flags.insert(flags.end(), {"--room-port", std::to_string(roomPort_)});
     server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, flags);
     ASSERT_TRUE(server_->waitUntilListening());
@@ -46,21 +47,9 @@ class ArenaThroughAutomation : public ::testing::Test {
     server_.reset();
     fs::remove_all(dir_);
   }
-  std::vector<std::string> files() const {
-    const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content",    source + "/config/content",
-            "--card-list",  source + "/assets/CardList.xml",
-            "--stage-list", source + "/assets/StageList.txt"};
-  }
+  // Runs an operator command on the server's data; its exit code.
   int admin(const std::vector<std::string>& command) {
-    std::vector<std::string> args = {
-        "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
-        "--data-dir",  (dir_ / "data").string(),
-        "--log-level", "error"};
-    for (const std::string& a : files()) args.push_back(a);
-    args.insert(args.end(), command.begin(), command.end());
-    quorlin::testing::ChildProcess run(gameserver::testing::serverBinary(), args);
-    return run.wait();
+    return quorlin::testing::runAdmin(dir_, command);
   }
   std::vector<std::string> record() {
     std::vector<std::string> fields;

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "automation_client.h"
+#include "tests/e2e/server_sandbox.h"
 #include "tests/services/game-server/server_process.h"
 
 namespace quorlin::testing {
@@ -29,28 +30,17 @@ class LobbyEndToEnd : public ::testing::Test {
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
     port_ = gameserver::testing::unusedPort();
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, files());
+    server_ = std::make_unique<gameserver::testing::ServerProcess>(
+        dir_, port_, quorlin::testing::contentFlags());
     ASSERT_TRUE(server_->waitUntilListening());
   }
   void TearDown() override {
     server_.reset();
     std::filesystem::remove_all(dir_);
   }
-  std::vector<std::string> files() const {
-    const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content",    source + "/config/content",
-            "--card-list",  source + "/assets/CardList.xml",
-            "--stage-list", source + "/assets/StageList.txt"};
-  }
   // Runs an operator command on the server's data; its exit code.
-  int admin(std::vector<std::string> command) {
-    std::vector<std::string> args = {
-        "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
-        "--data-dir",  (dir_ / "data").string(),
-        "--log-level", "error"};
-    for (const std::string& f : files()) args.push_back(f);
-    args.insert(args.end(), command.begin(), command.end());
-    return ChildProcess(gameserver::testing::serverBinary(), args).wait();
+  int admin(const std::vector<std::string>& command) {
+    return quorlin::testing::runAdmin(dir_, command);
   }
   // Each look lets a little engine time pass and waits a little real time, up to 20 s.
   bool until(Client& c, const std::string& path, const std::string& state = "active") {

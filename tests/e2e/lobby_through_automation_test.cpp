@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "automation_client.h"
+#include "tests/e2e/server_sandbox.h"
 #include "tests/services/game-server/server_process.h"
 
 namespace {
@@ -35,27 +36,14 @@ class LobbyThroughAutomation : public ::testing::Test {
   // (Re)starts the server on the same data and port, its clock moved by `clockOffset` s.
   void startServer(std::int64_t clockOffset = 0) {
     server_.reset();
-    std::vector<std::string> extra = serverFiles();
+    std::vector<std::string> extra = quorlin::testing::contentFlags();
     extra.insert(extra.end(), {"--clock-offset", std::to_string(clockOffset)});
     server_ = std::make_unique<gameserver::testing::ServerProcess>(dir_, port_, extra);
     ASSERT_TRUE(server_->waitUntilListening());
   }
-  std::vector<std::string> serverFiles() const {
-    const std::string source = QUORLIN_SOURCE_DIR;
-    return {"--content",    source + "/config/content",
-            "--card-list",  source + "/assets/CardList.xml",
-            "--stage-list", source + "/assets/StageList.txt"};
-  }
   // Runs an operator command on the server's data.
   int admin(const std::vector<std::string>& command) {
-    std::vector<std::string> args = {
-        "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
-        "--data-dir",  (dir_ / "data").string(),
-        "--log-level", "error"};
-    for (const std::string& a : serverFiles()) args.push_back(a);
-    args.insert(args.end(), command.begin(), command.end());
-    quorlin::testing::ChildProcess run(gameserver::testing::serverBinary(), args);
-    return run.wait();
+    return quorlin::testing::runAdmin(dir_, command);
   }
   // The collection and the foil collection on the server (record fields 3 and 23).
   std::pair<std::string, std::string> collectionOnServer(int id) {

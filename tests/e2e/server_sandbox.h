@@ -11,9 +11,30 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/child_process.h"
 #include "tests/services/game-server/server_process.h"
 
 namespace quorlin::testing {
+
+// The repository's content files, card list and stage list as quorlin-server flags.
+inline std::vector<std::string> contentFlags() {
+  const std::string source = QUORLIN_SOURCE_DIR;
+  return {"--content",    source + "/config/content",
+          "--card-list",  source + "/assets/CardList.xml",
+          "--stage-list", source + "/assets/StageList.txt"};
+}
+
+// Runs an operator command of quorlin-server on the data of the server kept in `dir` (a
+// ServerProcess folder); its exit code.
+inline int runAdmin(const std::filesystem::path& dir, const std::vector<std::string>& command) {
+  std::vector<std::string> args = {
+      "--config",    std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+      "--data-dir",  (dir / "data").string(),
+      "--log-level", "error"};
+  for (const std::string& flag : contentFlags()) args.push_back(flag);
+  args.insert(args.end(), command.begin(), command.end());
+  return ChildProcess(gameserver::testing::serverBinary(), args).wait();
+}
 
 class ServerSandbox : public ::testing::Test {
  protected:
