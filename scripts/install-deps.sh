@@ -17,8 +17,10 @@ PACKAGES=(
   libspdlog-dev libfmt-dev libcli11-dev libtomlplusplus-dev
   # server networking and storage
   libboost-dev libsqlite3-dev
+  # storage and room directory beyond one machine (PostgreSQL, Redis)
+  libpqxx-dev postgresql redis-server libhiredis-dev
   # tests and benchmarks
-  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth wrk nginx
+  googletest libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth wrk nginx chromium
 )
 
 missing=()
