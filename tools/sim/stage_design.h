@@ -8,6 +8,12 @@
 
 namespace quorlin::sim {
 
+// What the ramp asks of the list, as shares of decided matches: each stage against the one
+// before it, the starter deck against the first stage, the last stage against training deck 3.
+inline constexpr double kStepShare = 0.53;
+inline constexpr double kStarterShare = 0.60;
+inline constexpr double kTrainingShare = 0.50;
+
 // REQUIRES a loaded catalogue. The whole "StageList", one line per stage, "\n" after each.
 std::string stageList();
 

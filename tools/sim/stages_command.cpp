@@ -15,11 +15,11 @@
 #include <sstream>
 
 #include "client/catalogue/xml_reader_script.h"
-#include "client/match/headless_match.h"
 #include "engine/core/log.h"
 #include "protocol/stage_list.h"
 #include "protocol/starter.h"
 #include "tools/sim/fixed_decks.h"
+#include "tools/sim/pair_play.h"
 #include "tools/sim/sim_command.h"
 #include "tools/sim/stage_design.h"
 
@@ -59,32 +59,9 @@ void checkStages(const std::filesystem::path& file, SimContext& context) {
 struct RampOptions {
   int matches = 2000;
   std::uint64_t seed = 1;
+  int jobs = defaultWorkers();
   std::filesystem::path file;
 };
-
-struct PairResult {
-  int wins = 0, losses = 0, draws = 0;
-  double share() const { return wins + losses > 0 ? double(wins) / (wins + losses) : 0; }
-};
-
-// `deck` against `against`, half the matches with each on the local side.
-PairResult playPair(MatchHost& host, const std::string& deck, const std::string& against,
-                    int matches) {
-  PairResult r;
-  for (int i = 0; i < matches; ++i) {
-    const bool local = i % 2 == 0;
-    MatchOutcome o = local ? host.play(deck, against, LocalPlayer::mirror)
-                           : host.play(against, deck, LocalPlayer::mirror);
-    if (!o.finished || o.iWin == 2) {
-      ++r.draws;
-    } else if ((o.iWin == 0) == local) {
-      ++r.wins;
-    } else {
-      ++r.losses;
-    }
-  }
-  return r;
-}
 
 void runRamp(const RampOptions& o, SimContext& context) {
   auto text = readFile(o.file);
@@ -101,29 +78,50 @@ void runRamp(const RampOptions& o, SimContext& context) {
   engine::log::setLevel(engine::log::Level::off);
   std::vector<st::Stage> stages;
   for (const std::string& line : st::lines(*text)) stages.push_back(*st::parseStage(line));
-  MatchHost host(context.catalogueFile.parent_path(), o.seed);
-  const auto start = std::chrono::steady_clock::now();
-  bool allHold = true;
-  auto report = [&](const std::string& name, const std::string& againstName,
-                    const std::string& deck, const std::string& against, double needed) {
-    PairResult r = playPair(host, deck, against, o.matches);
-    const bool holds = r.share() >= needed;
-    allHold = allHold && holds;
-    nlohmann::ordered_json line{{"deck", name},     {"against", againstName},
-                                {"wins", r.wins},   {"losses", r.losses},
-                                {"draws", r.draws}, {"share", std::round(r.share() * 1000) / 1000},
-                                {"needed", needed}, {"holds", holds}};
-    std::cout << line.dump() << std::endl;
-  };
   auto stageName = [](std::size_t i) {
     return "world " + std::to_string(i / st::kStagesPerWorld + 1) + " stage " +
            std::to_string(i % st::kStagesPerWorld + 1);
   };
-  report("Deck0", stageName(0), std::string(protocol::starter::kDeck), stages[0].deck, 0.60);
-  for (std::size_t i = 1; i < stages.size(); ++i)
-    report(stageName(i), stageName(i - 1), stages[i].deck, stages[i - 1].deck, 0.53);
-  report(stageName(stages.size() - 1), "training 3", stages.back().deck,
-         std::string(kTrainingDecks[3].ids), 0.50);
+  struct Pair {
+    std::string name, againstName;
+    double needed;
+  };
+  std::vector<Pair> pairs;
+  std::vector<PairJob> jobs;
+  pairs.push_back({"Deck0", stageName(0), kStarterShare});
+  jobs.push_back({std::string(protocol::starter::kDeck), stages[0].deck});
+  for (std::size_t i = 1; i < stages.size(); ++i) {
+    pairs.push_back({stageName(i), stageName(i - 1), kStepShare});
+    jobs.push_back({stages[i].deck, stages[i - 1].deck});
+  }
+  pairs.push_back({stageName(stages.size() - 1), "training 3", kTrainingShare});
+  jobs.push_back({stages.back().deck, std::string(kTrainingDecks[3].ids)});
+
+  const auto start = std::chrono::steady_clock::now();
+  std::vector<PairResult> results;
+  try {
+    results = measurePairs(context.catalogueFile.parent_path(), jobs,
+                           {.matches = o.matches, .seed = o.seed, .workers = o.jobs});
+  } catch (const std::runtime_error& e) {
+    std::cerr << e.what() << "\n";
+    context.exitCode = 2;
+    return;
+  }
+  bool allHold = true;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    const PairResult& r = results[i];
+    const bool holds = r.share() >= pairs[i].needed;
+    allHold = allHold && holds;
+    nlohmann::ordered_json line{{"deck", pairs[i].name},
+                                {"against", pairs[i].againstName},
+                                {"wins", r.wins},
+                                {"losses", r.losses},
+                                {"draws", r.draws},
+                                {"share", std::round(r.share() * 1000) / 1000},
+                                {"needed", pairs[i].needed},
+                                {"holds", holds}};
+    std::cout << line.dump() << std::endl;
+  }
   int gold = 0, gems = 0, cards = 0;
   for (const st::Stage& s : stages) {
     if (s.kind == st::kCardPrize) {
@@ -136,10 +134,10 @@ void runRamp(const RampOptions& o, SimContext& context) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  nlohmann::ordered_json summary{{"stages", stages.size()}, {"matches_per_pair", o.matches},
-                                 {"seed", o.seed},          {"seconds", std::round(seconds)},
-                                 {"prize_gold", gold},      {"prize_gems", gems},
-                                 {"prize_cards", cards},    {"all_hold", allHold}};
+  nlohmann::ordered_json summary{
+      {"stages", stages.size()}, {"matches_per_pair", o.matches},  {"seed", o.seed},
+      {"workers", o.jobs},       {"seconds", std::round(seconds)}, {"prize_gold", gold},
+      {"prize_gems", gems},      {"prize_cards", cards},           {"all_hold", allHold}};
   std::cout << summary.dump() << std::endl;
   context.exitCode = allHold ? 0 : 1;
 }
@@ -181,6 +179,9 @@ void setupStagesCommand(CLI::App& tool, SimContext& context) {
       ->check(CLI::PositiveNumber)
       ->capture_default_str();
   ramp->add_option("--seed", options->seed, "seed of the random source")->capture_default_str();
+  ramp->add_option("--jobs,-j", options->jobs, "worker processes at once")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
   ramp->add_option("--file", *file, "the stage list")->capture_default_str();
   ramp->callback([&context, options, file] {
     options->file = *file;
