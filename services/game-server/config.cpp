@@ -8,6 +8,7 @@
 #include <limits>
 #include <set>
 
+#include "services/game-server/trusted_proxies.h"
 #include "services/settings_field.h"
 
 namespace gameserver {
@@ -34,6 +35,7 @@ std::string validateConfig(const ServerConfig& c) {
   if (c.requestLimitBytes < 1024) return "server.request_limit_bytes must be at least 1024";
   if (c.readTimeoutSeconds < 1) return "server.read_timeout_seconds must be at least 1";
   if (c.connectionsPerAddress < 1) return "server.connections_per_address must be at least 1";
+  if (std::string problem; !TrustedProxies::parse(c.trustedProxies, &problem)) return problem;
   const auto& l = c.limits;
   for (int value :
        {l.addressPerMinute, l.addressBurst, l.accountPerMinute, l.accountBurst, l.guardedPerMinute,
@@ -165,6 +167,16 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       auto v = prizes->at(i).value<std::int64_t>();
       if (!v || *v < 0) return *error = "game.tournament_prizes must hold 7 integers", std::nullopt;
       c.tournamentPrizes[i] = static_cast<int>(*v);
+    }
+  }
+  seen.insert("server.trusted_proxies");
+  if (const auto* node = table.at_path("server.trusted_proxies").node()) {
+    const auto* proxies = node->as_array();
+    if (!proxies) return *error = "server.trusted_proxies must be a list of texts", std::nullopt;
+    for (const auto& entry : *proxies) {
+      auto text = entry.value<std::string>();
+      if (!text) return *error = "server.trusted_proxies must be a list of texts", std::nullopt;
+      c.trustedProxies.push_back(*text);
     }
   }
   // Unknown keys are mistakes (a misspelt setting would silently keep its default).

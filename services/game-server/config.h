@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "services/game-server/economy.h"
 
@@ -44,6 +45,9 @@ struct ServerConfig {
   std::size_t requestLimitBytes = 16 * 1024;  // the largest header, and the largest body
   int readTimeoutSeconds = 10;                // a request must arrive within this
   int connectionsPerAddress = 256;            // open connections one client address may hold
+  // Reverse proxies (addresses or networks) whose X-Forwarded-For / X-Real-IP name the client
+  // (trusted_proxies.h); their own connections are not held to connectionsPerAddress.
+  std::vector<std::string> trustedProxies;
   // The scheme and host the client signs with ("http://127.0.0.1:8080"), no trailing "/".
   std::string publicBase = "http://127.0.0.1:8080";
   // Shared 20-character alphanumeric request secret.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/game-server/rate_limiter.h"
+#include "services/game-server/trusted_proxies.h"
 
 namespace gameserver {
 
@@ -86,16 +87,28 @@ class ThrottledWarning {
   long count_ = 0;
 };
 
+// Every line of a header that may repeat, in order, as one comma-separated list.
+std::string joinedField(const http::request<http::string_body>& req, beast::string_view name) {
+  std::string joined;
+  for (auto [line, end] = req.equal_range(name); line != end; ++line) {
+    if (!joined.empty()) joined += ',';
+    joined.append(line->value().data(), line->value().size());
+  }
+  return joined;
+}
+
 class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, std::string peer, std::unique_ptr<ConnectionCounts::Slot> slot,
-          GameServer& server, const ServerConfig& config, asio::thread_pool& handlers)
+          GameServer& server, const ServerConfig& config, const TrustedProxies& proxies,
+          asio::thread_pool& handlers)
       : peer_(std::move(peer)),
         slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(2 * config.requestLimitBytes),
         server_(server),
         config_(config),
+        proxies_(proxies),
         handlers_(handlers) {}
 
   void start() { read(); }
@@ -127,7 +140,9 @@ class Session : public std::enable_shared_from_this<Session> {
     if (ec) return close();
     auto& req = parser_->get();
     Request request{std::string(req.method_string()), std::string(req.target()),
-                    std::move(req.body()), peer_};
+                    std::move(req.body()),
+                    proxies_.clientAddress(peer_, std::string(req["X-Real-IP"]),
+                                           joinedField(req, "X-Forwarded-For"))};
     bool keepAlive = req.keep_alive();
     if (!server_.mayWaitForDisk(request.target)) {
       Answer answer = server_.handle(request);
@@ -166,13 +181,14 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
-  std::string peer_;  // the client's address: its country, and its limits
+  std::string peer_;  // the connection's address; behind a trusted proxy, the proxy's
   std::unique_ptr<ConnectionCounts::Slot> slot_;
   beast::tcp_stream stream_;
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   GameServer& server_;
   const ServerConfig& config_;
+  const TrustedProxies& proxies_;
   asio::thread_pool& handlers_;
 };
 
@@ -187,6 +203,7 @@ struct HttpFront::Impl {
       : server(s),
         config(c),
         connections(c.connectionsPerAddress),
+        proxies(*TrustedProxies::parse(c.trustedProxies, &unused)),
         handlers(static_cast<std::size_t>(c.handlerThreads)) {
     for (int i = 0; i < c.threads; ++i) {
       loops.push_back(std::make_unique<asio::io_context>(1));
@@ -218,10 +235,12 @@ struct HttpFront::Impl {
         acceptFailures.warn("accept: " + ec.message());
       } else {
         std::string peer = Session::peerOf(socket);
-        if (auto slot = connections.take(RateLimiter::addressKey(peer))) {
+        // A proxy carries every client's connections; each client is limited per request.
+        std::unique_ptr<ConnectionCounts::Slot> slot;
+        if (proxies.trusts(peer) || (slot = connections.take(RateLimiter::addressKey(peer)))) {
           socket.set_option(tcp::no_delay(true), ec);
           std::make_shared<Session>(std::move(socket), std::move(peer), std::move(slot), server,
-                                    config, handlers)
+                                    config, proxies, handlers)
               ->start();
         } else {
           refusedConnections.warn("connection from " + peer + " refused: it holds " +
@@ -242,6 +261,8 @@ struct HttpFront::Impl {
   std::optional<tcp::acceptor> acceptor;
   std::size_t next = 0;
   ConnectionCounts connections;
+  std::string unused;  // validateConfig has checked the list already
+  TrustedProxies proxies;
   // Used on the acceptor's loop only.
   std::optional<asio::steady_timer> retry;
   std::chrono::milliseconds backoff = kMinBackoff;

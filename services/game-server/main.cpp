@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   app.add_option("--log-level", level, "trace, debug, info, warn, error or off");
   app.add_option("--room-port", roomPort, "room service port (0: any free one)");
   app.add_flag("--no-rooms", noRooms, "run without the room service");
+  std::vector<std::string> trustedProxies;
+  app.add_option("--trusted-proxy", trustedProxies,
+                 "a reverse proxy (address or network) whose X-Forwarded-For is taken; repeatable");
   bool noRateLimits = false;
   app.add_flag("--no-rate-limits", noRateLimits,
                "serve without request rate limits (load tests from one address)");
@@ -233,6 +236,7 @@ int main(int argc, char** argv) {
   set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
   set(config->logLevel, level);
   if (noRateLimits) config->limits.enabled = false;
+  if (!trustedProxies.empty()) config->trustedProxies = trustedProxies;
   if (auto problem = validateConfig(*config); !problem.empty()) {
     std::cerr << "quorlin-server: " << problem << "\n";
     return 2;

@@ -49,6 +49,10 @@ TEST(Config, MistakesAreNamed) {
       {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[limits]\nenabled = 1\n",
        "limits.enabled must be true or false"},
       {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[limits]\nguarded_burst = 0\n", "limits"},
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[server]\ntrusted_proxies = \"::1\"\n",
+       "server.trusted_proxies must be a list"},
+      {"[protocol]\nsecret = \"Q7rL2mXv9KpT4wZs8NbC\"\n[server]\ntrusted_proxies = [\"nginx\"]\n",
+       "\"nginx\" is no address"},
   };
   for (const auto& c : cases) {
     std::string error;

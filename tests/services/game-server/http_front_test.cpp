@@ -24,6 +24,7 @@ class Front : public ::testing::Test {
     config.threads = 2;
     config.readTimeoutSeconds = 1;
     config.requestLimitBytes = 4096;
+    config.trustedProxies = trusted;
     front = std::make_unique<HttpFront>(t.server(), config);
     std::string error;
     ASSERT_TRUE(front->listen(&error)) << error;
@@ -50,6 +51,23 @@ class Front : public ::testing::Test {
     }
     return got;
   }
+  // Registers a player through a request that claims to be forwarded for `forwardedFor`, with
+  // 127/8 in New Zealand and 203.0.113/24 in Australia; the new account's country.
+  std::string countryOfForwardedRegistration(const std::string& forwardedFor) {
+    std::string error;
+    t.server().setCountries(*CountryTable::parse(
+        "127.0.0.0,127.255.255.255,nz\n203.0.113.0,203.0.113.255,au\n", "t", &error));
+    std::string key = loopbackRequest(front->port(), "GET", "/quorlin_php/crypt_key.php")->body;
+    std::string target =
+        t.sign("/quorlin_php/register.php?id_device=abcdefghij12345&name=Kiwi", key);
+    std::string answer =
+        raw("GET " + target + " HTTP/1.1\r\nHost: x\r\nX-Forwarded-For: " + forwardedFor +
+            "\r\nConnection: close\r\n\r\n");
+    auto body = answer.find("\r\n\r\n");
+    if (body == std::string::npos) return "no answer";
+    return t.profile(std::stoi(answer.substr(body + 4))).country;
+  }
+  std::vector<std::string> trusted;  // server.trusted_proxies of the front
   TestServer t;
   ServerConfig config;
   std::unique_ptr<HttpFront> front;
@@ -73,6 +91,36 @@ TEST_F(Front, ANewAccountTakesTheCountryOfItsAddress) {
                       t.sign("/quorlin_php/register.php?id_device=abcdefghij12345&name=Kiwi", key));
   ASSERT_TRUE(answer);
   EXPECT_EQ(t.profile(std::stoi(answer->body)).country, "NZ");
+}
+
+TEST_F(Front, AForwardedForHeaderFromAnUntrustedPeerIsIgnored) {
+  EXPECT_EQ(countryOfForwardedRegistration("203.0.113.7"), "NZ");
+}
+
+// nginx on the same machine: its requests carry the client's address.
+class BehindProxy : public Front {
+ protected:
+  BehindProxy() { trusted = {"127.0.0.1"}; }
+};
+
+TEST_F(BehindProxy, TheClientAddressComesFromTheTrustedProxy) {
+  EXPECT_EQ(countryOfForwardedRegistration("198.51.100.1, 203.0.113.7"), "AU");
+}
+
+TEST_F(BehindProxy, ItsConnectionsAreNotHeldToTheLimitOfOneAddress) {
+  front->stop();
+  runner.join();
+  config.connectionsPerAddress = 1;
+  front = std::make_unique<HttpFront>(t.server(), config);
+  std::string error;
+  ASSERT_TRUE(front->listen(&error)) << error;
+  runner = std::thread([this] { front->run(); });
+  asio::io_context io;
+  asio::ip::tcp::socket held(io);
+  held.connect({asio::ip::make_address("127.0.0.1"), front->port()});
+  auto answer = loopbackRequest(front->port(), "GET", "/quorlin_php/version_int.txt");
+  ASSERT_TRUE(answer);
+  EXPECT_EQ(answer->body, "44");
 }
 
 TEST_F(Front, KeepsTheConnectionAlive) {
