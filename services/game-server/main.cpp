@@ -14,6 +14,7 @@
 #include "services/game-server/config.h"
 #include "services/game-server/http_front.h"
 #include "services/game-server/server_setup.h"
+#include "services/game-server/sqlite_backup.h"
 #include "services/game-server/upkeep.h"
 #include "services/room-service/match_recorder.h"
 #include "services/room-service/websocket_front.h"
@@ -218,6 +219,15 @@ int main(int argc, char** argv) {
   exportRoom->add_option("room", exportName, "the room's name, as the match history gives it")
       ->required();
   exportRoom->add_option("--out", exportPath, "file to write (default match-ROOM.json)");
+  auto* backup = app.add_subcommand(
+      "backup", "copy the SQLite database to FILE while the server runs (online backup)");
+  std::string backupPath;
+  backup->add_option("file", backupPath, "the copy to write (must not exist)")->required();
+  auto* restore = app.add_subcommand(
+      "restore", "replace the SQLite database with a backup (stop the server first)");
+  restore->add_option("file", backupPath, "a file written by backup")
+      ->required()
+      ->check(CLI::ExistingFile);
   CLI11_PARSE(app, argc, argv);
 
   std::string error;
@@ -253,6 +263,13 @@ int main(int argc, char** argv) {
     return 2;
   }
   spdlog::set_level(spdlog::level::from_str(config->logLevel));
+  bool ok = true;
+  // The command's text is computed before `ok` is read.
+  auto finish = [&ok](const std::string& text) { return report(text, ok); };
+  // Both work on the database file itself, before any server has opened it.
+  std::string databasePath = resolvePath(config->dataDir, config->database);
+  if (*backup) return finish(backupDatabase(databasePath, backupPath, ok));
+  if (*restore) return finish(restoreDatabase(backupPath, databasePath, ok));
 
   auto server =
       clockOffset == 0
@@ -262,9 +279,6 @@ int main(int argc, char** argv) {
     std::cerr << "quorlin-server: " << error << "\n";
     return 1;
   }
-  bool ok = true;
-  // The command's text is computed before `ok` is read.
-  auto finish = [&ok](const std::string& text) { return report(text, ok); };
   if (*seed) return finish(seedBots(*server, botCount, botSeed, ok));
   if (*tournament) return finish(startTournamentNow(*server, tournamentType, ok));
   if (*tSchedule) {
