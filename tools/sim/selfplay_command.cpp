@@ -11,6 +11,7 @@
 #include "client/cpu/ai2.h"
 #include "client/match/headless_match.h"
 #include "engine/core/log.h"
+#include "tools/sim/match_series.h"
 #include "tools/sim/sim_command.h"
 
 namespace quorlin::sim {
@@ -33,30 +34,18 @@ void runSelfplay(const SelfplayOptions& o, SimContext& context) {
   if (!o.verbose) engine::log::setLevel(engine::log::Level::off);
   AI2::shared().traceScores = o.verbose;
   const LocalPlayer local = o.local == "random" ? LocalPlayer::random : LocalPlayer::mirror;
-  MatchHost host(context.catalogueFile.parent_path(), o.seed);
-  const std::string deckA = deckByName(o.deckA), deckB = deckByName(o.deckB);
-  int winsA = 0, winsB = 0, draws = 0, unfinished = 0;
   const auto start = std::chrono::steady_clock::now();
-  for (int i = 0; i < o.matches; ++i) {
-    MatchOutcome outcome = host.play(deckA, deckB, local);
-    if (!outcome.finished) {
-      ++unfinished;
-    } else if (outcome.iWin == 0) {
-      ++winsA;
-    } else if (outcome.iWin == 1) {
-      ++winsB;
-    } else {
-      ++draws;
-    }
-  }
+  const SeriesResult r =
+      playFreshSeries(context.catalogueFile.parent_path(), o.seed, deckByName(o.deckA),
+                      deckByName(o.deckB), o.matches, local);
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   nlohmann::ordered_json line{
-      {"wins_a", winsA},      {"wins_b", winsB},
-      {"draws", draws},       {"unfinished", unfinished},
-      {"matches", o.matches}, {"matches_per_second", seconds > 0 ? o.matches / seconds : 0.0}};
+      {"wins_a", r.winsA},    {"wins_b", r.winsB},
+      {"draws", r.draws},     {"unfinished", r.unfinished},
+      {"matches", r.matches}, {"matches_per_second", seconds > 0 ? r.matches / seconds : 0.0}};
   std::cout << line.dump() << "\n";
-  if (unfinished > 0) context.exitCode = 1;
+  if (r.unfinished > 0) context.exitCode = 1;
 }
 
 void setupSelfplayCommand(CLI::App& tool, SimContext& context) {
