@@ -1,7 +1,8 @@
 // quorlin-sim report --matches N --seed S --out DIR [--random-decks K] [--workers W]:
 // plays the training decks, the last stage of every campaign world and K random legal decks
-// against each other (every ordered pair a series of N matches, as `selfplay` plays it), in W
-// forked workers, and writes DIR/index.html with its SVG pictures and the same figures as CSV
+// against each other (every ordered pair a series of N matches, as `selfplay` plays it) and
+// the campaign's ramp (N matches a pair, as `stages ramp` plays it), in W forked workers,
+// and writes DIR/index.html with its SVG pictures and the same figures as CSV
 // files (report_figures.h defines them). The results depend on the seed alone, never on W.
 // Prints one JSON line at the end; exits 1 when a match did not finish, 2 when the catalogue,
 // the stage list or DIR cannot be read or written.
@@ -17,6 +18,8 @@
 #include "client/catalogue/xml_reader_script.h"
 #include "engine/core/log.h"
 #include "protocol/stage_list.h"
+#include "tools/sim/campaign_ramp.h"
+#include "tools/sim/pair_play.h"
 #include "tools/sim/report_figures.h"
 #include "tools/sim/report_html.h"
 #include "tools/sim/report_progress.h"
@@ -104,6 +107,48 @@ bool playCells(Results& results, const ReportOptions& o, const fs::path& assetsD
   return true;
 }
 
+// "2-1" for "world 2 stage 1".
+std::string stageLabel(const std::string& name) {
+  int world = 0, stage = 0;
+  if (std::sscanf(name.c_str(), "world %d stage %d", &world, &stage) != 2) return name;
+  return std::to_string(world) + "-" + std::to_string(stage);
+}
+
+// Measures the campaign's ramp with the ramp's own measure, a few pairs at a time so the
+// progress bar moves (a pair's result does not depend on the pairs measured beside it).
+bool playRamp(Results& results, const std::vector<RampStep>& steps, const ReportOptions& o,
+              const fs::path& assetsDir, ProgressBar& progress) {
+  const std::size_t batch = static_cast<std::size_t>(o.workers);
+  for (std::size_t first = 0; first < steps.size(); first += batch) {
+    std::vector<PairJob> jobs;
+    for (std::size_t i = first; i < std::min(steps.size(), first + batch); ++i)
+      jobs.push_back(steps[i].job);
+    std::vector<PairResult> measured;
+    try {
+      measured = measurePairs(assetsDir, jobs,
+                              {.matches = o.matches, .seed = o.seed, .workers = o.workers});
+    } catch (const std::runtime_error& e) {
+      std::cerr << "report: " << e.what() << "\n";
+      return false;
+    }
+    for (std::size_t k = 0; k < measured.size(); ++k) {
+      const RampStep& step = steps[first + k];
+      RampPair& pair = results.ramp.emplace_back();
+      pair.deck = step.name;
+      pair.against = step.againstName;
+      pair.label = first + k == 0                  ? "start"
+                   : first + k + 1 == steps.size() ? "T3"
+                                                   : stageLabel(step.name);
+      pair.wins = measured[k].wins;
+      pair.losses = measured[k].losses;
+      pair.draws = measured[k].draws;
+      pair.needed = step.needed;
+    }
+    progress.advance(static_cast<long>(jobs.size()) * o.matches);
+  }
+  return true;
+}
+
 // Writes the page, its pictures and its CSV files; false (with the file on standard error)
 // when one cannot be written.
 bool writeReport(const Results& results, const ReportOptions& o) {
@@ -164,9 +209,16 @@ void runReport(const ReportOptions& o, SimContext& context) {
   results.matches = o.matches;
   results.seed = o.seed;
   results.decks = matrixDecks(*stageList, o.randomDecks, o.seed);
+  std::vector<protocol::stages::Stage> stages;
+  for (const std::string& line : protocol::stages::lines(*stageList))
+    stages.push_back(*protocol::stages::parseStage(line));
+  const std::vector<RampStep> ramp = campaignRamp(stages);
   const long series = static_cast<long>(results.decks.size() * (results.decks.size() - 1));
-  ProgressBar progress(series * o.matches, "report");
-  if (!playCells(results, o, context.catalogueFile.parent_path(), progress)) {
+  const long progressTotal = (series + static_cast<long>(ramp.size())) * o.matches;
+  ProgressBar progress(progressTotal, "report");
+  const fs::path assetsDir = context.catalogueFile.parent_path();
+  if (!playCells(results, o, assetsDir, progress) ||
+      !playRamp(results, ramp, o, assetsDir, progress)) {
     context.exitCode = 2;
     return;
   }
@@ -179,11 +231,14 @@ void runReport(const ReportOptions& o, SimContext& context) {
   for (const Cell& c : results.cells) unfinished += c.series.unfinished;
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  nlohmann::ordered_json line{
-      {"decks", results.decks.size()},          {"series", results.cells.size()},
-      {"matches", series * o.matches},          {"unfinished", unfinished},
-      {"ramp_pairs", results.ramp.size()},      {"seconds", std::round(seconds * 10) / 10},
-      {"page", (o.out / "index.html").string()}};
+  nlohmann::ordered_json line{{"decks", results.decks.size()},
+                              {"series", results.cells.size()},
+                              {"ramp_pairs", results.ramp.size()},
+                              {"matches_per_pair", o.matches},
+                              {"matches", progressTotal},
+                              {"unfinished", unfinished},
+                              {"seconds", std::round(seconds * 10) / 10},
+                              {"page", (o.out / "index.html").string()}};
   std::cout << line.dump() << std::endl;
   context.exitCode = unfinished > 0 ? 1 : 0;
 }

@@ -62,6 +62,7 @@ p.meta { color: #666; margin-top: 0; }
 img { max-width: 100%; height: auto; display: block; margin: 8px 0; }
 table { border-collapse: collapse; margin: 8px 0; font-size: 14px; }
 th, td { padding: 3px 10px; border-bottom: 1px solid #e4e4e4; text-align: left; vertical-align: top; }
+td.name { white-space: nowrap; }
 td.n { text-align: right; font-variant-numeric: tabular-nums; }
 dt { font-weight: bold; margin-top: 6px; }
 dd { margin-left: 20px; }
@@ -96,7 +97,16 @@ std::string reportPage(const PageFigures& f) {
   for (std::size_t i = 0; i < std::min<std::size_t>(3, f.strengths.size()); ++i)
     html += fmt::format("{}<span class=\"hot\">{}</span> ({} of its matches)", i ? ", " : "",
                         escaped(r.decks[f.strengths[i].deck].name), pct(f.strengths[i].share));
-  add(".</li>\n<li>Card families that win most once played: ");
+  add(".</li>\n");
+  for (const DeckStrength& s : f.strengths)
+    if (r.decks[s.deck].group == DeckGroup::random) {
+      html += fmt::format(
+          "<li>Strongest deck a player could build (of the random legal decks): <span "
+          "class=\"hot\">{}</span> ({}).</li>\n",
+          escaped(r.decks[s.deck].name), pct(s.share));
+      break;
+    }
+  add("<li>Card families that win most once played: ");
   int named = 0;
   for (const FamilyRow& row : f.families) {
     if (!row.contribution || *row.contribution <= 0 || named == 5) continue;
@@ -134,9 +144,9 @@ std::string reportPage(const PageFigures& f) {
     const Deck& d = r.decks[s.deck];
     ++rank;
     html += fmt::format(
-        "<tr><td class=\"n\">{}</td><td{}>{}</td><td>{}</td><td class=\"n\">{}</td>"
+        "<tr><td class=\"n\">{}</td><td class=\"name{}\">{}</td><td>{}</td><td class=\"n\">{}</td>"
         "<td><small>{}</small></td></tr>\n",
-        rank, rank <= 3 ? " class=\"hot\"" : "", escaped(d.name), groupName(d.group), pct(s.share),
+        rank, rank <= 3 ? " hot" : "", escaped(d.name), groupName(d.group), pct(s.share),
         cardNames(d.ids));
   }
   add("</table>\n<p class=\"files\">CSV: <a href=\"matrix.csv\">matrix.csv</a> (the heat "

@@ -12,8 +12,8 @@ ProgressBar::ProgressBar(long total, std::string label, std::FILE* out)
       out_(out),
       terminal_(::isatty(::fileno(out)) == 1) {}
 
-void ProgressBar::advance() {
-  ++done_;
+void ProgressBar::advance(long matches) {
+  done_ += matches;
   draw();
 }
 

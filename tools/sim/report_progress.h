@@ -15,7 +15,7 @@ class ProgressBar {
   ProgressBar(const ProgressBar&) = delete;
   ProgressBar& operator=(const ProgressBar&) = delete;
 
-  void advance();
+  void advance(long matches = 1);
   // Shows the end (the bar full, or the last line) once.
   void finish();
 

@@ -287,7 +287,7 @@ bool drawSkillMix(const std::filesystem::path& file, const std::vector<SkillMixR
 }
 
 bool drawRamp(const std::filesystem::path& file, const std::vector<RampPair>& ramp) {
-  const double left = 46, top = 30, plotHeight = 240, bar = 13, bottom = 46;
+  const double left = 46, top = 30, plotHeight = 240, bar = 16, bottom = 46;
   const double width = left + static_cast<double>(ramp.size()) * bar + 30;
   const double height = top + plotHeight + bottom;
   Svg svg(file, width, height);

@@ -17,8 +17,7 @@
 #include "client/catalogue/xml_reader_script.h"
 #include "engine/core/log.h"
 #include "protocol/stage_list.h"
-#include "protocol/starter.h"
-#include "tools/sim/fixed_decks.h"
+#include "tools/sim/campaign_ramp.h"
 #include "tools/sim/pair_play.h"
 #include "tools/sim/sim_command.h"
 #include "tools/sim/stage_design.h"
@@ -78,24 +77,9 @@ void runRamp(const RampOptions& o, SimContext& context) {
   engine::log::setLevel(engine::log::Level::off);
   std::vector<st::Stage> stages;
   for (const std::string& line : st::lines(*text)) stages.push_back(*st::parseStage(line));
-  auto stageName = [](std::size_t i) {
-    return "world " + std::to_string(i / st::kStagesPerWorld + 1) + " stage " +
-           std::to_string(i % st::kStagesPerWorld + 1);
-  };
-  struct Pair {
-    std::string name, againstName;
-    double needed;
-  };
-  std::vector<Pair> pairs;
+  const std::vector<RampStep> pairs = campaignRamp(stages);
   std::vector<PairJob> jobs;
-  pairs.push_back({"Deck0", stageName(0), kStarterShare});
-  jobs.push_back({std::string(protocol::starter::kDeck), stages[0].deck});
-  for (std::size_t i = 1; i < stages.size(); ++i) {
-    pairs.push_back({stageName(i), stageName(i - 1), kStepShare});
-    jobs.push_back({stages[i].deck, stages[i - 1].deck});
-  }
-  pairs.push_back({stageName(stages.size() - 1), "training 3", kTrainingShare});
-  jobs.push_back({stages.back().deck, std::string(kTrainingDecks[3].ids)});
+  for (const RampStep& step : pairs) jobs.push_back(step.job);
 
   const auto start = std::chrono::steady_clock::now();
   std::vector<PairResult> results;
