@@ -26,10 +26,11 @@ function(target_compile_options_quorlin name)
   endif()
 endfunction()
 
-# quorlin_test(NAME DIR [DEPS ...]): one GoogleTest program of every .cpp under
-# tests/DIR, registered with CTest test by test.
+# quorlin_test(NAME DIR [POSTGRES] [DEPS ...]): one GoogleTest program of every .cpp under
+# tests/DIR, registered with CTest test by test; POSTGRES: its tests need the throw-away
+# PostgreSQL cluster (the "postgres" fixture, tests/CMakeLists.txt).
 function(quorlin_test name dir)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRES" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -41,8 +42,12 @@ function(quorlin_test name dir)
     QUORLIN_SOURCE_DIR="${PROJECT_SOURCE_DIR}" QUORLIN_BINARY_DIR="${PROJECT_BINARY_DIR}")
   target_compile_options_quorlin(${name})
   include(GoogleTest)
+  set(fixture)
+  if(ARG_POSTGRES)
+    set(fixture FIXTURES_REQUIRED postgres)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-    PROPERTIES ENVIRONMENT "QUORLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    PROPERTIES ENVIRONMENT "QUORLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${fixture})
 endfunction()
 
 # quorlin_bench(NAME FILE [DEPS ...]): one Google Benchmark program.

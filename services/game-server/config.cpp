@@ -36,6 +36,11 @@ std::string validateConfig(const ServerConfig& c) {
   if (c.readTimeoutSeconds < 1) return "server.read_timeout_seconds must be at least 1";
   if (c.connectionsPerAddress < 1) return "server.connections_per_address must be at least 1";
   if (std::string problem; !TrustedProxies::parse(c.trustedProxies, &problem)) return problem;
+  if (!c.storageUrl.empty() && c.storageUrl.rfind("postgresql://", 0) != 0 &&
+      c.storageUrl.rfind("postgres://", 0) != 0)
+    return "storage.url must be empty or start with postgresql://";
+  if (c.storageConnections < 1 || c.storageConnections > 1000)
+    return "storage.connections must be 1..1000";
   const auto& l = c.limits;
   for (int value :
        {l.addressPerMinute, l.addressBurst, l.accountPerMinute, l.accountBurst, l.guardedPerMinute,
@@ -90,6 +95,8 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       read(table, "protocol", "max_outstanding_keys", maxKeys, seen, error) &&
       read(table, "storage", "data_dir", c.dataDir, seen, error) &&
       read(table, "storage", "database", c.database, seen, error) &&
+      read(table, "storage", "url", c.storageUrl, seen, error) &&
+      read(table, "storage", "connections", c.storageConnections, seen, error) &&
       read(table, "content", "folder", c.contentDir, seen, error) &&
       read(table, "content", "card_list", c.cardList, seen, error) &&
       read(table, "content", "stage_list", c.stageList, seen, error) &&

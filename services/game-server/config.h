@@ -58,6 +58,10 @@ struct ServerConfig {
   // Files.
   std::string dataDir = "server-data";
   std::string database = "quorlin.sqlite";  // relative to dataDir unless absolute
+  // "postgresql://..." to keep everything in PostgreSQL instead of `database`, shared by
+  // every server process on it; "" for the embedded SQLite file.
+  std::string storageUrl;
+  int storageConnections = 16;  // PostgreSQL connections of this process
   std::string contentDir = "config/content";
   std::string cardList = "assets/CardList.xml";
   // The campaign's stage list, the client's own "StageList" (protocol/stage_list.h): it must

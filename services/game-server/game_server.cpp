@@ -16,12 +16,22 @@ namespace {
 
 constexpr std::string_view kBasePath = "/quorlin_php/";
 
+std::unique_ptr<RequestKeys> keysFor(Storage& storage, const ServerConfig& config) {
+  if (auto* shared = storage.shared())
+    return std::make_unique<SharedKeys>(*shared, config.keyLifetimeSeconds);
+  return std::make_unique<KeyStore>(config.keyLifetimeSeconds, config.maxOutstandingKeys);
+}
+
 }  // namespace
 
 std::int64_t systemSeconds() {
   return std::chrono::duration_cast<std::chrono::seconds>(
              std::chrono::system_clock::now().time_since_epoch())
       .count();
+}
+
+double wallSeconds() {
+  return std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
 }
 
 double steadySeconds() {
@@ -45,9 +55,9 @@ GameServer::GameServer(ServerConfig config, CardCatalogue catalogue,
       storage_(std::move(storage)),
       mailer_(std::move(mailer)),
       clock_(std::move(clock)),
-      keys_(config_.keyLifetimeSeconds, config_.maxOutstandingKeys),
-      limiter_(config_.limits),
-      limitClock_(steadySeconds) {
+      keys_(keysFor(*storage_, config_)),
+      limiter_(config_.limits, storage_->shared()),
+      limitClock_(storage_->shared() ? wallSeconds : steadySeconds) {
   addAllRoutes(routes_);
 }
 
@@ -72,6 +82,12 @@ Answer GameServer::handle(const Request& request) {
     spdlog::error("{}: {}", endpoint, e.what());
     return Answer{500, ""};
   }
+}
+
+bool GameServer::exclusively(std::string_view name, const std::function<void()>& work) {
+  if (auto* shared = storage_->shared()) return shared->exclusive(name, work);
+  work();
+  return true;
 }
 
 bool GameServer::mayWaitForDisk(std::string_view target) const {

@@ -33,8 +33,10 @@ namespace gameserver {
 // Seconds since 1970 on the server's clock.
 using Clock = std::function<std::int64_t()>;
 std::int64_t systemSeconds();
-// Seconds of a monotonic clock, for the rate limits.
+// Seconds of a monotonic clock, for the rate limits of a single process.
 double steadySeconds();
+// Seconds since 1970, for rate limits several processes share.
+double wallSeconds();
 // "YYYY-MM-DD HH:MM:SS" in UTC: the date-time form of every answer.
 std::string formatTime(std::int64_t seconds);
 
@@ -54,7 +56,7 @@ class GameServer {
   void setCountries(CountryTable countries) { countries_ = std::move(countries); }
   const CountryTable& countries() const { return countries_; }
   Storage& storage() { return *storage_; }
-  KeyStore& keys() { return keys_; }
+  RequestKeys& keys() { return *keys_; }
   Mailer& mailer() { return *mailer_; }
   std::int64_t now() const { return clock_(); }
   // The room service's match records (room_records.h) and the reports they refused.
@@ -69,8 +71,11 @@ class GameServer {
   // The text of a content file ("news.txt", ...), "" when it is missing.
   std::string contentFile(std::string_view name) const;
 
-  // Upkeep (upkeep.cpp): applies the rating reset of every season that began since the last
-  // one applied, starts the scheduled tournament when the last one's cycle is over, and pays
+  // Runs `work` in this process alone among those serving the database (at once when it is
+  // the only one); false when the lock could not be taken, `work` not run.
+  bool exclusively(std::string_view name, const std::function<void()>& work);
+  // Upkeep (upkeep.cpp), exclusively: applies the rating reset of every season that began since the
+  // last one applied, starts the scheduled tournament when the last one's cycle is over, and pays
   // the prizes left uncollected of tournaments whose next one has started
   // (`arena.pay_uncollected`).
   void upkeep();
@@ -92,7 +97,7 @@ class GameServer {
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<Mailer> mailer_;
   Clock clock_;
-  KeyStore keys_;
+  std::unique_ptr<RequestKeys> keys_;
   RateLimiter limiter_;
   std::function<double()> limitClock_;
   RouteTable routes_;

@@ -11,7 +11,7 @@ namespace gameserver {
 KeyStore::KeyStore(int lifetimeSeconds, std::size_t maxKeys)
     : lifetime_(lifetimeSeconds), maxKeys_(maxKeys) {}
 
-std::string KeyStore::issue(KeyBinding binding, std::int64_t now) {
+std::string newKeyText() {
   std::array<unsigned char, 16> bytes{};
   if (RAND_bytes(bytes.data(), static_cast<int>(bytes.size())) != 1)
     throw std::runtime_error("no random source for request keys");
@@ -21,6 +21,11 @@ std::string KeyStore::issue(KeyBinding binding, std::int64_t now) {
     key.push_back(kDigits[b >> 4]);
     key.push_back(kDigits[b & 0x0F]);
   }
+  return key;
+}
+
+std::string KeyStore::issue(KeyBinding binding, std::int64_t now) {
+  std::string key = newKeyText();
   bool open = binding.account == 0;
   std::lock_guard lock(mutex_);
   dropExpired(now);
@@ -60,6 +65,18 @@ std::size_t KeyStore::outstanding() const {
 void KeyStore::dropExpired(std::int64_t now) {
   for (Order* order : {&open_, &bound_})
     while (!order->empty() && order->begin()->first <= now) dropOldest(*order);
+}
+
+std::string SharedKeys::issue(KeyBinding binding, std::int64_t now) {
+  std::string key = newKeyText();
+  if (!shared_.putKey(key, StoredKey{binding.account, binding.device, now + lifetime_})) return "";
+  return key;
+}
+
+std::optional<KeyBinding> SharedKeys::take(std::string_view key, std::int64_t now) {
+  auto stored = shared_.takeKey(key);
+  if (!stored || now >= stored->expires) return std::nullopt;
+  return KeyBinding{stored->account, std::move(stored->device)};
 }
 
 }  // namespace gameserver

@@ -1,9 +1,12 @@
 // One-time request keys. A key is 32 random hexadecimal digits, bound to the account and
 // device it was issued for (account 0 and no device for open keys), valid for one request
-// within its lifetime. Keys live in memory only: a restart invalidates the outstanding ones,
-// and a client whose key is refused takes its usual recovery path. When more than the limit
-// are outstanding the oldest are dropped, open keys (bound to no account) first; open keys
-// fill at most half of the limit. Thread-safe.
+// within its lifetime. A client whose key is refused takes its usual recovery path.
+//
+// KeyStore keeps them in memory, for a server that is the only process on its database: a
+// restart invalidates the outstanding ones. When more than the limit are outstanding the
+// oldest are dropped, open keys (bound to no account) first; open keys fill at most half of
+// the limit. SharedKeys keeps them in the shared state of a database several processes serve
+// (shared_state.h), so that a key issued by one is taken once by any. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -14,6 +17,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "services/game-server/shared_state.h"
+
 namespace gameserver {
 
 struct KeyBinding {
@@ -21,14 +26,26 @@ struct KeyBinding {
   std::string device;        // "" for an open key
 };
 
-class KeyStore {
+class RequestKeys {
+ public:
+  virtual ~RequestKeys() = default;
+  // A new key, "" when it could not be stored.
+  virtual std::string issue(KeyBinding binding, std::int64_t now) = 0;
+  // Removes `key`; its binding when it was issued and has not expired.
+  virtual std::optional<KeyBinding> take(std::string_view key, std::int64_t now) = 0;
+  virtual std::size_t outstanding() const = 0;
+};
+
+// 32 random hexadecimal digits.
+std::string newKeyText();
+
+class KeyStore final : public RequestKeys {
  public:
   KeyStore(int lifetimeSeconds, std::size_t maxKeys);
 
-  std::string issue(KeyBinding binding, std::int64_t now);
-  // Removes `key`; its binding when it was issued here and has not expired.
-  std::optional<KeyBinding> take(std::string_view key, std::int64_t now);
-  std::size_t outstanding() const;
+  std::string issue(KeyBinding binding, std::int64_t now) override;
+  std::optional<KeyBinding> take(std::string_view key, std::int64_t now) override;
+  std::size_t outstanding() const override;
 
  private:
   using Order = std::multimap<std::int64_t, std::string>;  // expiry -> key, oldest first
@@ -44,6 +61,20 @@ class KeyStore {
   mutable std::mutex mutex_;
   std::unordered_map<std::string, Entry> keys_;
   Order open_, bound_;  // keys of each kind by expiry
+};
+
+class SharedKeys final : public RequestKeys {
+ public:
+  SharedKeys(SharedState& shared, int lifetimeSeconds)
+      : shared_(shared), lifetime_(lifetimeSeconds) {}
+
+  std::string issue(KeyBinding binding, std::int64_t now) override;
+  std::optional<KeyBinding> take(std::string_view key, std::int64_t now) override;
+  std::size_t outstanding() const override { return shared_.outstandingKeys(); }
+
+ private:
+  SharedState& shared_;
+  int lifetime_;
 };
 
 }  // namespace gameserver

@@ -24,13 +24,16 @@ namespace {
 using namespace gameserver;
 
 int serve(GameServer& server, const ServerConfig& config, const roomservice::RoomSettings& rooms) {
-  // A fresh server gets bot players, so that ranked play finds an enemy from the start.
-  std::int32_t bots = -1;
-  server.storage().read([&](StorageSession& s) { bots = s.countProfiles(true); });
-  if (bots == 0 && config.initialBots > 0) {
-    bool ok = false;
-    spdlog::info("{}", seedBots(server, config.initialBots, 1, ok));
-  }
+  // A fresh server gets bot players, so that ranked play finds an enemy from the start (once,
+  // of several processes starting together on one database).
+  server.exclusively("bots", [&] {
+    std::int32_t bots = -1;
+    server.storage().read([&](StorageSession& s) { bots = s.countProfiles(true); });
+    if (bots == 0 && config.initialBots > 0) {
+      bool ok = false;
+      spdlog::info("{}", seedBots(server, config.initialBots, 1, ok));
+    }
+  });
   // The content files are read per request; a missing folder would answer every version
   // check with an empty text, so say so at once.
   std::error_code unreadable;
@@ -101,8 +104,8 @@ int main(int argc, char** argv) {
   std::string configPath = "config/quorlin-server.toml";
   if (const char* env = std::getenv("QUORLIN_SERVER_CONFIG")) configPath = env;
   app.add_option("-c,--config", configPath, "settings file (TOML)");
-  std::optional<std::string> listen, publicBase, secret, dataDir, database, content, cardList,
-      stageList, smtp, outbox, level;
+  std::optional<std::string> listen, publicBase, secret, dataDir, database, storageUrl, content,
+      cardList, stageList, smtp, outbox, level;
   std::optional<int> port, threads, roomPort;
   bool noRooms = false;
   app.add_option("--listen", listen, "listen address");
@@ -112,6 +115,7 @@ int main(int argc, char** argv) {
   app.add_option("--secret", secret, "shared 20-character request secret");
   app.add_option("--data-dir", dataDir, "data directory");
   app.add_option("--database", database, "database file (relative to the data directory)");
+  app.add_option("--storage-url", storageUrl, "postgresql://... to use PostgreSQL (\"\": SQLite)");
   app.add_option("--content", content, "content folder (version_int.txt, warning.txt, news.txt)");
   app.add_option("--card-list", cardList, "card catalogue (CardList.xml)");
   app.add_option("--stage-list", stageList, "campaign stage list (StageList.txt)");
@@ -241,7 +245,8 @@ int main(int argc, char** argv) {
   };
   set(config->listenAddress, listen), set(config->port, port), set(config->threads, threads);
   set(config->publicBase, publicBase), set(config->secret, secret), set(config->dataDir, dataDir);
-  set(config->database, database), set(config->contentDir, content);
+  set(config->database, database), set(config->storageUrl, storageUrl);
+  set(config->contentDir, content);
   set(config->cardList, cardList), set(config->stageList, stageList);
   set(config->smtpUrl, smtp), set(config->outboxDir, outbox);
   set(config->logLevel, level);

@@ -100,15 +100,22 @@ std::size_t TokenBuckets::tracked() const {
   return count;
 }
 
-RateLimiter::RateLimiter(const RateLimitSettings& s)
-    : enabled_(s.enabled),
-      address_(s.addressPerMinute / 60.0, s.addressBurst, s.maxTracked),
-      account_(s.accountPerMinute / 60.0, s.accountBurst, s.maxTracked),
-      guarded_(s.guardedPerMinute / 60.0, s.guardedBurst, s.maxTracked),
-      guardedAccount_(s.guardedAccountPerMinute / 60.0, s.guardedAccountBurst, s.maxTracked),
-      mails_(s.mailsPerHour / 3600.0, s.mailsPerHour, s.maxTracked),
-      recipients_(s.mailsPerRecipientPerHour / 3600.0, s.mailsPerRecipientPerHour, s.maxTracked),
-      recoveries_(s.recoveriesPerHour / 3600.0, s.recoveriesPerHour, s.maxTracked) {}
+RateLimiter::RateLimiter(const RateLimitSettings& s, SharedState* shared) : enabled_(s.enabled) {
+  auto table = [&](const char* name, double perSecond,
+                   double burst) -> std::unique_ptr<BucketTable> {
+    if (shared) return std::make_unique<SharedBuckets>(*shared, name, perSecond, burst);
+    return std::make_unique<TokenBuckets>(perSecond, burst, s.maxTracked);
+  };
+  address_ = table("address", s.addressPerMinute / 60.0, s.addressBurst);
+  account_ = table("account", s.accountPerMinute / 60.0, s.accountBurst);
+  guarded_ = table("guarded", s.guardedPerMinute / 60.0, s.guardedBurst);
+  guardedAccount_ =
+      table("guarded account", s.guardedAccountPerMinute / 60.0, s.guardedAccountBurst);
+  mails_ = table("mails", s.mailsPerHour / 3600.0, s.mailsPerHour);
+  recipients_ =
+      table("recipients", s.mailsPerRecipientPerHour / 3600.0, s.mailsPerRecipientPerHour);
+  recoveries_ = table("recoveries", s.recoveriesPerHour / 3600.0, s.recoveriesPerHour);
+}
 
 std::string RateLimiter::addressKey(std::string_view peer) {
   boost::system::error_code ec;
@@ -135,23 +142,23 @@ std::optional<std::string_view> RateLimiter::check(std::string_view endpoint, co
   std::string address = addressKey(peer);
   auto account = accountOf(query, form);
   std::string accountKey = account ? std::to_string(*account) : "";
-  if (!address_.take(address, now)) return refusal;
-  if (account && !account_.take(accountKey, now)) return refusal;
+  if (!address_->take(address, now)) return refusal;
+  if (account && !account_->take(accountKey, now)) return refusal;
   switch (guard) {
     case Guard::none:
       break;
     case Guard::guarded:
-      if (!guarded_.take(address, now)) return refusal;
-      if (account && !guardedAccount_.take(accountKey, now)) return refusal;
+      if (!guarded_->take(address, now)) return refusal;
+      if (account && !guardedAccount_->take(accountKey, now)) return refusal;
       break;
     case Guard::mail: {
-      if (!mails_.take(address, now)) return refusal;
+      if (!mails_->take(address, now)) return refusal;
       const std::string* mail = query.find("mail");
-      if (mail && !recipients_.take(asciiLower(*mail), now)) return refusal;
+      if (mail && !recipients_->take(asciiLower(*mail), now)) return refusal;
       break;
     }
     case Guard::recovery:
-      if (!recoveries_.take(address, now)) return refusal;
+      if (!recoveries_->take(address, now)) return refusal;
       break;
   }
   return std::nullopt;

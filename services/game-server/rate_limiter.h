@@ -5,7 +5,9 @@
 // endpoints spend from tighter buckets as well; recovery mails and recovery codes have their
 // own hourly buckets. A limited request is answered at once with its endpoint's refusal text,
 // so the client takes its usual failure path. Buckets of addresses and accounts not seen for
-// a while are forgotten, and the number kept is bounded. Thread-safe.
+// a while are forgotten, and the number kept is bounded. The buckets live in memory, or in the
+// shared state of a database several processes serve (shared_state.h), where every process
+// spends from the same buckets. Thread-safe.
 #pragma once
 
 #include <cstddef>
@@ -20,15 +22,22 @@
 
 #include "services/game-server/config.h"
 #include "services/game-server/request.h"
+#include "services/game-server/shared_state.h"
 
 namespace gameserver {
 
 // Token buckets under string keys. take() refills the key's bucket for the time since it
 // was last used and spends one token; false when none is left (nothing is spent).
-class TokenBuckets {
+class BucketTable {
+ public:
+  virtual ~BucketTable() = default;
+  virtual bool take(const std::string& key, double now) = 0;
+};
+
+class TokenBuckets final : public BucketTable {
  public:
   TokenBuckets(double perSecond, double burst, std::size_t maxTracked);
-  bool take(const std::string& key, double now);
+  bool take(const std::string& key, double now) override;
   std::size_t tracked() const;
 
  private:
@@ -47,9 +56,25 @@ class TokenBuckets {
   std::unique_ptr<Shard[]> shards_;
 };
 
+// The buckets of the table `name` in the shared state; `now` is wall-clock seconds.
+class SharedBuckets final : public BucketTable {
+ public:
+  SharedBuckets(SharedState& shared, std::string name, double perSecond, double burst)
+      : shared_(shared), name_(std::move(name)), perSecond_(perSecond), burst_(burst) {}
+  bool take(const std::string& key, double now) override {
+    return shared_.takeToken(name_, key, perSecond_, burst_, now);
+  }
+
+ private:
+  SharedState& shared_;
+  std::string name_;
+  double perSecond_, burst_;
+};
+
 class RateLimiter {
  public:
-  explicit RateLimiter(const RateLimitSettings& settings);
+  // In memory, or in `shared` when it is given (its clock must then be the wall clock).
+  explicit RateLimiter(const RateLimitSettings& settings, SharedState* shared = nullptr);
 
   // The refusal answer of `endpoint` when this request is over a limit (its tokens are then
   // spent up to the bucket that refused); nullopt when it may go on. `peer` is the client's
@@ -63,7 +88,8 @@ class RateLimiter {
 
  private:
   bool enabled_;
-  TokenBuckets address_, account_, guarded_, guardedAccount_, mails_, recipients_, recoveries_;
+  std::unique_ptr<BucketTable> address_, account_, guarded_, guardedAccount_, mails_, recipients_,
+      recoveries_;
 };
 
 // The refusal text of `endpoint`, the answer its client takes its failure path on.

@@ -50,7 +50,9 @@ std::unique_ptr<GameServer> makeServer(const ServerConfig& config, std::string* 
     countries = std::move(*loaded);
   }
   auto storage =
-      openSqliteStorage(resolvePath(config.dataDir, config.database), error, config.threads);
+      config.storageUrl.empty()
+          ? openSqliteStorage(resolvePath(config.dataDir, config.database), error, config.threads)
+          : openPostgresStorage(config.storageUrl, error, config.storageConnections);
   if (!storage) return nullptr;
   auto mailer =
       config.smtpUrl.empty()

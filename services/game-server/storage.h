@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "services/game-server/shared_state.h"
+
 namespace gameserver {
 
 struct ChestSlot {
@@ -192,7 +194,8 @@ class RoomRecordStore {
 };
 
 // Named values of the server's own state ("season": the last season whose reset was applied).
-// Request keys are not stored: they live in memory (key_store.h).
+// Request keys are not stored here: they live in memory (key_store.h), or in the shared
+// state of a database several processes serve (shared_state.h).
 class ServerStateStore {
  public:
   virtual ~ServerStateStore() = default;
@@ -264,6 +267,9 @@ class Storage {
   virtual bool recentProfile(std::int32_t id, std::optional<Profile>& out) {
     return read([&](StorageSession& s) { out = s.profile(id); });
   }
+  // The state several processes on this database share (shared_state.h); null when the
+  // database serves one process only.
+  virtual SharedState* shared() { return nullptr; }
 };
 
 // SQLite in WAL mode with full synchronisation; creates or migrates each store's tables, and
@@ -271,5 +277,14 @@ class Storage {
 // set when the file cannot be opened or migrated (or was written by a newer server).
 std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string* error,
                                            int readers = 4);
+
+// PostgreSQL at `url` ("postgresql://user@host:port/db" or with "?host=/socket/dir"), with
+// up to `connections` pooled connections. Writes run serializable (retried when the server
+// reports a conflict) and commit before write() returns; a lost connection is replaced on the
+// next use. Creates or migrates the stores' tables under an advisory lock, so that processes
+// starting together migrate once. nullptr and `error` set when the database cannot be
+// reached or migrated (or its tables are newer than this server).
+std::unique_ptr<Storage> openPostgresStorage(const std::string& url, std::string* error,
+                                             int connections = 16);
 
 }  // namespace gameserver

@@ -13,14 +13,20 @@ namespace gameserver {
 
 void GameServer::upkeep() {
   std::lock_guard lock(upkeepMutex_);
-  try {
-    maintainSeasons();
-    ensureTournamentScheduled();
-    payFinishedTournaments();
-    forgetOldRecords();
-  } catch (const std::exception& e) {
-    spdlog::error("upkeep: {}", e.what());
-  }
+  // Every process on a shared database keeps the calendars, one at a time: each finds done
+  // what another did before it.
+  bool ran = exclusively("upkeep", [this] {
+    try {
+      maintainSeasons();
+      ensureTournamentScheduled();
+      payFinishedTournaments();
+      forgetOldRecords();
+      if (auto* shared = storage_->shared()) shared->dropKeysExpiredAt(now());
+    } catch (const std::exception& e) {
+      spdlog::error("upkeep: {}", e.what());
+    }
+  });
+  if (!ran) spdlog::warn("upkeep skipped: the database is unreachable");
 }
 
 // Match records older than their keep time go, checked once an hour.

@@ -24,6 +24,9 @@ std::string newRecoveryCode() {
   return code;
 }
 
+// A key the storage could not keep is refused like any other ("-1").
+std::string orRefusal(std::string key) { return key.empty() ? "-1" : key; }
+
 std::string asciiUpper(std::string_view text) {
   std::string out(text);
   for (char& c : out)
@@ -40,11 +43,11 @@ std::string keyForDevice(GameServer& server, Call& call) {
   if (!server.storage().read([&](StorageSession& s) { profile = s.profile(*id); })) return "-1";
   // Keys only for a player's account bound to the asking device; bots are played by the server.
   if (!profile || profile->isBot || profile->device != *device || !isDeviceId(*device)) return "-1";
-  return server.keys().issue(KeyBinding{*id, *device}, server.now());
+  return orRefusal(server.keys().issue(KeyBinding{*id, *device}, server.now()));
 }
 
 std::string openKey(GameServer& server, Call&) {
-  return server.keys().issue(KeyBinding{}, server.now());
+  return orRefusal(server.keys().issue(KeyBinding{}, server.now()));
 }
 
 std::string checkDevice(GameServer& server, Call& call) {

@@ -1,28 +1,28 @@
 // The audit log of account changes made without a key: device moves, mail registrations,
 // recoveries and an operator's reverts. Rows are only ever added.
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: the log.
-    R"sql(
+    {R"sql(
 CREATE TABLE audit_log (
   id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, account INTEGER NOT NULL,
   kind TEXT NOT NULL, address TEXT NOT NULL, old_device TEXT NOT NULL,
   new_device TEXT NOT NULL, old_mail TEXT NOT NULL, new_mail TEXT NOT NULL);
 CREATE INDEX audit_log_account ON audit_log(account, id);
-)sql",
+)sql"},
     // 2: what an economy entry refused or logged.
-    "ALTER TABLE audit_log ADD COLUMN detail TEXT NOT NULL DEFAULT '';",
+    {"ALTER TABLE audit_log ADD COLUMN detail TEXT NOT NULL DEFAULT '';"},
 };
 
 }  // namespace
 
 const StoreSchema kAuditSchema{"audit_log", kMigrations};
 
-void SqliteAuditLog::addAudit(const AuditEntry& e) {
+void SqlAuditLog::addAudit(const AuditEntry& e) {
   auto s = db_.prepare(
       "INSERT INTO audit_log "
       "(at,account,kind,address,old_device,new_device,old_mail,new_mail,detail) "
@@ -34,7 +34,7 @@ void SqliteAuditLog::addAudit(const AuditEntry& e) {
   s.step();
 }
 
-std::vector<AuditEntry> SqliteAuditLog::audit(std::int32_t account, int limit) {
+std::vector<AuditEntry> SqlAuditLog::audit(std::int32_t account, int limit) {
   auto s = db_.prepare(
       "SELECT id,at,account,kind,address,old_device,new_device,old_mail,new_mail,detail "
       "FROM audit_log "

@@ -1,60 +1,63 @@
 // Match history, and the ladders read from the accounts' ratings.
 #include <cstdlib>
 
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: match history.
-    R"sql(
+    {R"sql(
 CREATE TABLE matches (
   id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, winner INTEGER NOT NULL,
   loser INTEGER NOT NULL, winner_rating INTEGER NOT NULL, loser_rating INTEGER NOT NULL,
   arena INTEGER NOT NULL);
 CREATE INDEX matches_winner ON matches(winner, id);
 CREATE INDEX matches_loser ON matches(loser, id);
-)sql",
+)sql"},
     // 2: a bot match's provisional defeat is listed until its report settles it (a table of
     // its own: idempotent, so a database opened as an older layout migrates again).
-    R"sql(
+    {R"sql(
 CREATE TABLE IF NOT EXISTS provisional_matches (
   match INTEGER PRIMARY KEY, loser INTEGER NOT NULL);
 CREATE INDEX IF NOT EXISTS provisional_matches_loser ON provisional_matches(loser);
-)sql",
+)sql"},
     // 3: the room of an online match (or "bot"), so that its record can be looked up.
-    "CREATE TABLE IF NOT EXISTS match_rooms (match INTEGER PRIMARY KEY, room TEXT NOT NULL);",
+    {"CREATE TABLE IF NOT EXISTS match_rooms (match INTEGER PRIMARY KEY, room TEXT NOT NULL);"},
 };
 
 }  // namespace
 
 const StoreSchema kLadderSchema{"ladders", kMigrations};
 
-void SqliteLadders::insertMatch(const MatchRecord& m) {
+void SqlLadders::insertMatch(const MatchRecord& m) { addMatch(m); }
+
+std::int64_t SqlLadders::addMatch(const MatchRecord& m) {
   auto s = db_.prepare(
       "INSERT INTO matches (at,winner,loser,winner_rating,loser_rating,arena) "
-      "VALUES (?,?,?,?,?,?)");
+      "VALUES (?,?,?,?,?,?) RETURNING id");
   s.bind(m.at).bind(m.winner).bind(m.loser).bind(m.winnerRating).bind(m.loserRating);
   s.bind(m.arena);
   s.step();
-  if (m.room.empty()) return;
-  // The room's row has the match's id as its own, so the last inserted id stays the match's.
+  std::int64_t id = s.integer(0);
+  if (m.room.empty()) return id;
   auto room = db_.prepare("INSERT INTO match_rooms (match,room) VALUES (?,?)");
-  room.bind(db_.lastInsertId()).bind(m.room);
+  room.bind(id).bind(m.room);
   room.step();
+  return id;
 }
 
-void SqliteLadders::insertProvisional(const MatchRecord& m) {
+void SqlLadders::insertProvisional(const MatchRecord& m) {
   // One pending bot match per account: a newer provisional defeat replaces an unsettled one.
   dropProvisional(m.loser);
-  insertMatch(m);
+  std::int64_t id = addMatch(m);
   auto s = db_.prepare("INSERT INTO provisional_matches (match,loser) VALUES (?,?)");
-  s.bind(db_.lastInsertId()).bind(m.loser);
+  s.bind(id).bind(m.loser);
   s.step();
 }
 
-void SqliteLadders::dropProvisional(std::int32_t loser) {
+void SqlLadders::dropProvisional(std::int32_t loser) {
   auto rooms = db_.prepare(
       "DELETE FROM match_rooms WHERE match IN "
       "(SELECT match FROM provisional_matches WHERE loser=?)");
@@ -69,9 +72,10 @@ void SqliteLadders::dropProvisional(std::int32_t loser) {
   marks.step();
 }
 
-std::vector<HistoryRow> SqliteLadders::history(std::int32_t account, int limit) {
+std::vector<HistoryRow> SqlLadders::history(std::int32_t account, int limit) {
   auto s = db_.prepare(
-      "SELECT m.winner=?1, a.name, CASE WHEN m.winner=?1 THEN m.loser_rating "
+      "SELECT CASE WHEN m.winner=?1 THEN 1 ELSE 0 END, a.name, CASE WHEN m.winner=?1 THEN "
+      "m.loser_rating "
       "ELSE m.winner_rating END, COALESCE(r.room,'') FROM matches m JOIN accounts a "
       "ON a.id = CASE WHEN m.winner=?1 THEN m.loser ELSE m.winner END "
       "LEFT JOIN match_rooms r ON r.match = m.id "
@@ -82,15 +86,16 @@ std::vector<HistoryRow> SqliteLadders::history(std::int32_t account, int limit) 
   return out;
 }
 
-std::vector<PlayerRow> SqliteLadders::ladder(int limit) {
+std::vector<PlayerRow> SqlLadders::ladder(int limit) {
   return playerRows(
       db_, "SELECT id,name,elo,'' FROM accounts WHERE is_bot=0 ORDER BY elo DESC, id LIMIT ?",
       std::int32_t{limit});
 }
 
-std::vector<std::pair<std::string, std::int32_t>> SqliteLadders::countryLadder(int limit) {
+std::vector<std::pair<std::string, std::int32_t>> SqlLadders::countryLadder(int limit) {
   auto s = db_.prepare(
-      "SELECT country, CAST(AVG(elo) AS INTEGER) r FROM accounts WHERE is_bot=0 AND "
+      // The average in whole points, rounded towards zero as SQLite's CAST does.
+      "SELECT country, SUM(CAST(elo AS INTEGER)) / COUNT(*) r FROM accounts WHERE is_bot=0 AND "
       "country<>'' GROUP BY country ORDER BY r DESC, country LIMIT ?");
   s.bind(std::int32_t{limit});
   std::vector<std::pair<std::string, std::int32_t>> out;

@@ -1,12 +1,12 @@
 // The account ledger (rows are only ever added) and the prizes granted and not yet collected.
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: the ledger and the grants.
-    R"sql(
+    {R"sql(
 CREATE TABLE ledger (
   id INTEGER PRIMARY KEY AUTOINCREMENT, at INTEGER NOT NULL, account INTEGER NOT NULL,
   cause TEXT NOT NULL, gold INTEGER NOT NULL, gems INTEGER NOT NULL, dust INTEGER NOT NULL,
@@ -15,14 +15,14 @@ CREATE INDEX ledger_account ON ledger(account, id);
 CREATE TABLE grants (
   account INTEGER PRIMARY KEY, common INTEGER NOT NULL, rare INTEGER NOT NULL,
   epic INTEGER NOT NULL, videos INTEGER NOT NULL);
-)sql",
+)sql"},
 };
 
 }  // namespace
 
 const StoreSchema kLedgerSchema{"ledger", kMigrations};
 
-void SqliteLedger::addLedger(const LedgerEntry& e) {
+void SqlLedger::addLedger(const LedgerEntry& e) {
   auto s = db_.prepare(
       "INSERT INTO ledger (at,account,cause,gold,gems,dust,cards,note) VALUES (?,?,?,?,?,?,?,?)");
   s.bind(e.at).bind(e.account).bind(std::string_view(e.cause)).bind(e.gold).bind(e.gems);
@@ -30,7 +30,7 @@ void SqliteLedger::addLedger(const LedgerEntry& e) {
   s.step();
 }
 
-std::vector<LedgerEntry> SqliteLedger::ledger(std::int32_t account, int limit) {
+std::vector<LedgerEntry> SqlLedger::ledger(std::int32_t account, int limit) {
   auto s = db_.prepare(
       "SELECT id,at,account,cause,gold,gems,dust,cards,note FROM ledger WHERE account=? "
       "ORDER BY id DESC LIMIT ?");
@@ -42,14 +42,14 @@ std::vector<LedgerEntry> SqliteLedger::ledger(std::int32_t account, int limit) {
   return out;
 }
 
-std::array<std::int32_t, 4> SqliteLedger::grants(std::int32_t account) {
+std::array<std::int32_t, 4> SqlLedger::grants(std::int32_t account) {
   auto s = db_.prepare("SELECT common,rare,epic,videos FROM grants WHERE account=?");
   s.bind(account);
   if (!s.step()) return {};
   return {s.int32(0), s.int32(1), s.int32(2), s.int32(3)};
 }
 
-void SqliteLedger::putGrants(std::int32_t account, const std::array<std::int32_t, 4>& g) {
+void SqlLedger::putGrants(std::int32_t account, const std::array<std::int32_t, 4>& g) {
   auto s = db_.prepare(
       "INSERT INTO grants (account,common,rare,epic,videos) VALUES (?,?,?,?,?) "
       "ON CONFLICT(account) DO UPDATE SET common=excluded.common, rare=excluded.rare, "

@@ -1,31 +1,33 @@
 // Mail recovery codes: single use, with an expiry.
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: recovery codes.
-    R"sql(
+    {R"sql(
 CREATE TABLE recovery_codes (
   code TEXT PRIMARY KEY, account INTEGER NOT NULL, expires INTEGER NOT NULL);
-)sql",
+)sql"},
 };
 
 }  // namespace
 
 const StoreSchema kMailCodeSchema{"mail_codes", kMigrations};
 
-void SqliteMailCodes::putRecoveryCode(std::string_view code, std::int32_t account,
-                                      std::int64_t expires) {
-  auto s =
-      db_.prepare("INSERT OR REPLACE INTO recovery_codes (code,account,expires) VALUES (?,?,?)");
+void SqlMailCodes::putRecoveryCode(std::string_view code, std::int32_t account,
+                                   std::int64_t expires) {
+  auto s = db_.prepare(
+      "INSERT INTO recovery_codes (code,account,expires) VALUES (?,?,?) "
+      "ON CONFLICT(code) DO UPDATE SET account=excluded.account, "
+      "expires=excluded.expires");
   s.bind(code).bind(account).bind(expires);
   s.step();
 }
 
-std::optional<std::int32_t> SqliteMailCodes::takeRecoveryCode(std::string_view code,
-                                                              std::int64_t now) {
+std::optional<std::int32_t> SqlMailCodes::takeRecoveryCode(std::string_view code,
+                                                           std::int64_t now) {
   std::optional<std::int32_t> account;
   {
     auto s = db_.prepare("SELECT account FROM recovery_codes WHERE code=? AND expires>?");

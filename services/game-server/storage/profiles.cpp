@@ -2,14 +2,14 @@
 #include <type_traits>
 
 #include "services/game-server/player_name.h"
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: accounts and their campaign worlds.
-    R"sql(
+    {R"sql(
 CREATE TABLE accounts (
   id INTEGER PRIMARY KEY AUTOINCREMENT,
   device TEXT NOT NULL, name TEXT NOT NULL, name_key TEXT NOT NULL UNIQUE,
@@ -37,13 +37,12 @@ CREATE TABLE worlds (
   account INTEGER NOT NULL, world INTEGER NOT NULL, unlocked INTEGER NOT NULL,
   s1 INTEGER NOT NULL, s2 INTEGER NOT NULL, s3 INTEGER NOT NULL, s4 INTEGER NOT NULL,
   s5 INTEGER NOT NULL, PRIMARY KEY (account, world));
-)sql",
+)sql"},
     // 2: names are unique under case folding and NFC normalisation (they were unique under
     // ASCII lower case). A stored name whose new key another account already holds keeps
-    // its old key: both stay readable, and the new form is taken.
-    R"sql(
-UPDATE OR IGNORE accounts SET name_key = name_key(name);
-)sql",
+    // its old key: both stay readable, and the new form is taken. A PostgreSQL database began
+    // with the new keys: nothing to do.
+    {"UPDATE OR IGNORE accounts SET name_key = name_key(name);", ""},
 };
 
 // Calls f(column name, field) for every stored field of a profile except the id.
@@ -97,14 +96,7 @@ void bindAll(Statement& s, const Profile& profile) {
 
 const StoreSchema kProfileSchema{"profiles", kMigrations};
 
-void nameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
-  auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
-  std::string key = nameKey(
-      std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
-  sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
-}
-
-std::optional<Profile> SqliteProfiles::profile(std::int32_t id) {
+std::optional<Profile> SqlProfiles::profile(std::int32_t id) {
   static const std::string sql = "SELECT " + profileColumns() + " FROM accounts WHERE id=?";
   auto s = db_.prepare(sql);
   s.bind(id);
@@ -122,21 +114,21 @@ std::optional<Profile> SqliteProfiles::profile(std::int32_t id) {
   return p;
 }
 
-std::optional<std::int32_t> SqliteProfiles::accountByName(std::string_view name) {
+std::optional<std::int32_t> SqlProfiles::accountByName(std::string_view name) {
   auto s = db_.prepare("SELECT id FROM accounts WHERE name_key=?");
   s.bind(nameKey(name));
   if (!s.step()) return std::nullopt;
   return s.int32(0);
 }
 
-std::optional<std::int32_t> SqliteProfiles::accountByMail(std::string_view mail) {
+std::optional<std::int32_t> SqlProfiles::accountByMail(std::string_view mail) {
   auto s = db_.prepare("SELECT id FROM accounts WHERE mail=? AND mail<>'' ORDER BY id LIMIT 1");
   s.bind(mail);
   if (!s.step()) return std::nullopt;
   return s.int32(0);
 }
 
-std::int32_t SqliteProfiles::insertProfile(const Profile& profile) {
+std::int32_t SqlProfiles::insertProfile(const Profile& profile) {
   static const std::string sql = [] {
     std::string names = "name_key", marks = "?";
     Profile p;
@@ -144,16 +136,16 @@ std::int32_t SqliteProfiles::insertProfile(const Profile& profile) {
       names.append(",").append(name);
       marks.append(",?");
     });
-    return "INSERT INTO accounts (" + names + ") VALUES (" + marks + ")";
+    return "INSERT INTO accounts (" + names + ") VALUES (" + marks + ") RETURNING id";
   }();
   auto s = db_.prepare(sql);
   s.bind(nameKey(profile.name));
   bindAll(s, profile);
   s.step();
-  return db_.lastInsertId();
+  return s.int32(0);
 }
 
-void SqliteProfiles::updateProfile(const Profile& profile) {
+void SqlProfiles::updateProfile(const Profile& profile) {
   static const std::string sql = [] {
     // An unchanged name keeps its key: a name stored before the current rules may hold an
     // older key (see migration 2).
@@ -170,15 +162,14 @@ void SqliteProfiles::updateProfile(const Profile& profile) {
   if (written_) written_->ids.push_back(profile.id);
 }
 
-std::int32_t SqliteProfiles::countProfiles(bool bots) {
+std::int32_t SqlProfiles::countProfiles(bool bots) {
   auto s = db_.prepare("SELECT COUNT(*) FROM accounts WHERE is_bot=?");
   s.bind(std::int64_t{bots ? 1 : 0});
   s.step();
   return s.int32(0);
 }
 
-std::vector<PlayerRow> SqliteProfiles::enemiesNear(std::int32_t exclude, std::int32_t elo,
-                                                   int limit) {
+std::vector<PlayerRow> SqlProfiles::enemiesNear(std::int32_t exclude, std::int32_t elo, int limit) {
   auto up = playerRows(db_,
                        "SELECT id,name,elo,deck0 FROM accounts WHERE elo>=? AND id<>? AND "
                        "deck0<>'' ORDER BY elo LIMIT ?",
@@ -190,14 +181,14 @@ std::vector<PlayerRow> SqliteProfiles::enemiesNear(std::int32_t exclude, std::in
   return mergeByDistance(std::move(up), std::move(down), elo, limit);
 }
 
-void SqliteProfiles::lowerRatingsAbove(std::int32_t cap) {
+void SqlProfiles::lowerRatingsAbove(std::int32_t cap) {
   auto s = db_.prepare("UPDATE accounts SET elo = ?1 + (elo - ?1) / 2 WHERE elo > ?1");
   s.bind(cap);
   s.step();
   if (written_) written_->all = true;
 }
 
-std::vector<WorldProgress> SqliteProfiles::worlds(std::int32_t account) {
+std::vector<WorldProgress> SqlProfiles::worlds(std::int32_t account) {
   auto s = db_.prepare(
       "SELECT world,unlocked,s1,s2,s3,s4,s5 FROM worlds WHERE account=? ORDER BY world");
   s.bind(account);
@@ -212,10 +203,11 @@ std::vector<WorldProgress> SqliteProfiles::worlds(std::int32_t account) {
   return out;
 }
 
-void SqliteProfiles::putWorld(std::int32_t account, const WorldProgress& w) {
+void SqlProfiles::putWorld(std::int32_t account, const WorldProgress& w) {
   auto s = db_.prepare(
-      "INSERT OR REPLACE INTO worlds (account,world,unlocked,s1,s2,s3,s4,s5) "
-      "VALUES (?,?,?,?,?,?,?,?)");
+      "INSERT INTO worlds (account,world,unlocked,s1,s2,s3,s4,s5) VALUES (?,?,?,?,?,?,?,?) "
+      "ON CONFLICT(account,world) DO UPDATE SET unlocked=excluded.unlocked, s1=excluded.s1, "
+      "s2=excluded.s2, s3=excluded.s3, s4=excluded.s4, s5=excluded.s5");
   s.bind(account).bind(w.world).bind(std::int32_t{w.unlocked});
   for (int stage : w.stages) s.bind(std::int32_t{stage});
   s.step();

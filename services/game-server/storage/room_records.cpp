@@ -1,12 +1,12 @@
 // Records of online matches, as the room service hands them over.
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: records by their id, looked up by room name and by the two accounts.
-    R"sql(
+    {R"sql(
 CREATE TABLE room_records (
   seq INTEGER PRIMARY KEY AUTOINCREMENT, id TEXT NOT NULL UNIQUE, room TEXT NOT NULL,
   opened_at INTEGER NOT NULL, stored_at INTEGER NOT NULL, creator INTEGER NOT NULL,
@@ -15,7 +15,7 @@ CREATE TABLE room_records (
 CREATE INDEX room_records_room ON room_records(room, seq);
 CREATE INDEX room_records_creator ON room_records(creator, joiner, seq);
 CREATE INDEX room_records_stored ON room_records(stored_at);
-)sql",
+)sql"},
 };
 
 constexpr const char* kColumns =
@@ -32,7 +32,7 @@ std::optional<StoredRoomRecord> first(Statement& s) {
 
 const StoreSchema kRoomRecordSchema{"room_records", kMigrations};
 
-void SqliteRoomRecords::putRoomRecord(const StoredRoomRecord& r) {
+void SqlRoomRecords::putRoomRecord(const StoredRoomRecord& r) {
   auto s = db_.prepare(
       "INSERT INTO room_records (id,room,opened_at,stored_at,creator,joiner,mode,body) "
       "VALUES (?,?,?,?,?,?,?,?) ON CONFLICT(id) DO UPDATE SET creator=excluded.creator, "
@@ -42,8 +42,8 @@ void SqliteRoomRecords::putRoomRecord(const StoredRoomRecord& r) {
   s.step();
 }
 
-std::optional<StoredRoomRecord> SqliteRoomRecords::unsettledRecord(std::int32_t a, std::int32_t b,
-                                                                   std::int32_t mode) {
+std::optional<StoredRoomRecord> SqlRoomRecords::unsettledRecord(std::int32_t a, std::int32_t b,
+                                                                std::int32_t mode) {
   auto s = db_.prepare(std::string(kColumns) +
                        "WHERE ((creator=?1 AND joiner=?2) OR (creator=?2 AND joiner=?1)) "
                        "AND mode=?3 AND reported_by=0 ORDER BY seq DESC LIMIT 1");
@@ -51,23 +51,23 @@ std::optional<StoredRoomRecord> SqliteRoomRecords::unsettledRecord(std::int32_t 
   return first(s);
 }
 
-std::optional<StoredRoomRecord> SqliteRoomRecords::roomRecord(std::string_view room) {
+std::optional<StoredRoomRecord> SqlRoomRecords::roomRecord(std::string_view room) {
   auto s = db_.prepare(std::string(kColumns) + "WHERE room=? ORDER BY seq DESC LIMIT 1");
   s.bind(room);
   return first(s);
 }
 
-void SqliteRoomRecords::settleRecord(std::int64_t row, std::int32_t reporter) {
+void SqlRoomRecords::settleRecord(std::int64_t row, std::int32_t reporter) {
   auto s = db_.prepare("UPDATE room_records SET reported_by=? WHERE seq=?");
   s.bind(reporter).bind(row);
   s.step();
 }
 
-std::int64_t SqliteRoomRecords::forgetRecordsBefore(std::int64_t at) {
+std::int64_t SqlRoomRecords::forgetRecordsBefore(std::int64_t at) {
   auto s = db_.prepare("DELETE FROM room_records WHERE stored_at<?");
   s.bind(at);
   s.step();
-  return sqlite3_changes(db_.handle());
+  return s.changes();
 }
 
 }  // namespace gameserver

@@ -15,42 +15,29 @@
 #include <functional>
 #include <mutex>
 
+#include "services/game-server/player_name.h"
 #include "services/game-server/storage.h"
+#include "services/game-server/storage/migrations.h"
 #include "services/game-server/storage/profile_cache.h"
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sqlite_db.h"
 
 namespace gameserver {
 namespace {
 
 constexpr int kLayout = 3;  // PRAGMA user_version of a database with schema_versions
 
-const StoreSchema* const kStores[] = {&kProfileSchema, &kMailCodeSchema,    &kTournamentSchema,
-                                      &kLadderSchema,  &kServerStateSchema, &kAuditSchema,
-                                      &kLedgerSchema,  &kRoomRecordSchema};
 // The stores the first layout had; the later ones are created by their own migrations.
 const StoreSchema* const kFirstLayoutStores[] = {
     &kProfileSchema, &kMailCodeSchema, &kTournamentSchema, &kLadderSchema, &kServerStateSchema};
 
-class SqliteSession final : public StorageSession,
-                            public SqliteProfiles,
-                            public SqliteMailCodes,
-                            public SqliteTournaments,
-                            public SqliteLadders,
-                            public SqliteServerState,
-                            public SqliteAuditLog,
-                            public SqliteLedger,
-                            public SqliteRoomRecords {
- public:
-  explicit SqliteSession(SqliteDb& db)
-      : SqliteProfiles(db),
-        SqliteMailCodes(db),
-        SqliteTournaments(db),
-        SqliteLadders(db),
-        SqliteServerState(db),
-        SqliteAuditLog(db),
-        SqliteLedger(db),
-        SqliteRoomRecords(db) {}
-};
+// name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
+// migration of stored names.
+void nameKeyFunction(sqlite3_context* context, int, sqlite3_value** values) {
+  auto* text = reinterpret_cast<const char*>(sqlite3_value_text(values[0]));
+  std::string key = nameKey(
+      std::string_view(text ? text : "", static_cast<std::size_t>(sqlite3_value_bytes(values[0]))));
+  sqlite3_result_text(context, key.data(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
+}
 
 // One connection with its statements, used by one thread at a time.
 struct Connection {
@@ -61,7 +48,7 @@ struct Connection {
     sqlite3_close_v2(handle);
   }
   // Runs `work` in a transaction opened by `begin`; commits when it returns true.
-  bool transaction(const char* begin, const std::function<bool(SqliteSession&)>& work) {
+  bool transaction(const char* begin, const std::function<bool(SqlSession&)>& work) {
     std::lock_guard lock(mutex);
     try {
       db->run(begin);
@@ -71,7 +58,7 @@ struct Connection {
       }
       db->run("COMMIT");
       return true;
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
       spdlog::error("storage: {}", e.what());
       sqlite3_exec(handle, "ROLLBACK", nullptr, nullptr, nullptr);
       return false;
@@ -79,7 +66,7 @@ struct Connection {
   }
   sqlite3* handle;
   std::unique_ptr<SqliteDb> db;  // finalized before the handle is closed
-  SqliteSession session;
+  SqlSession session;
   std::mutex mutex;
 };
 
@@ -100,8 +87,8 @@ class SqliteStorage final : public Storage {
       if (s.step()) layout = static_cast<int>(s.integer(0));
     }
     if (layout > kLayout)
-      throw SqliteError("database schema " + std::to_string(layout) +
-                        " is newer than this server (" + std::to_string(kLayout) + ")");
+      throw StorageError("database schema " + std::to_string(layout) +
+                         " is newer than this server (" + std::to_string(kLayout) + ")");
     db.exec("BEGIN IMMEDIATE");
     try {
       if (layout < kLayout) {
@@ -110,11 +97,11 @@ class SqliteStorage final : public Storage {
             "version INTEGER NOT NULL)");
         // What the first layout's migrations had made of each store.
         if (layout >= 1)
-          for (const auto* store : kFirstLayoutStores) setVersion(db, store->store, 1);
-        if (layout >= 2) setVersion(db, kProfileSchema.store, 2);
+          for (const auto* store : kFirstLayoutStores) setStoreVersion(db, store->store, 1);
+        if (layout >= 2) setStoreVersion(db, kProfileSchema.store, 2);
         db.exec("PRAGMA user_version=" + std::to_string(kLayout));
       }
-      for (const auto* store : kStores) migrateStore(db, *store);
+      migrateStores(db);
       db.exec("COMMIT");
     } catch (...) {
       sqlite3_exec(writer_.handle, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -145,7 +132,7 @@ class SqliteStorage final : public Storage {
     static std::atomic<unsigned> next{0};
     thread_local unsigned slot = next++;
     Connection& reader = readers_.empty() ? writer_ : *readers_[slot % readers_.size()];
-    return reader.transaction("BEGIN", [&](SqliteSession& s) {
+    return reader.transaction("BEGIN", [&](SqlSession& s) {
       work(s);
       return true;
     });
@@ -180,28 +167,6 @@ class SqliteStorage final : public Storage {
   }
 
  private:
-  static void setVersion(SqliteDb& db, const char* store, int version) {
-    auto s = db.prepare("INSERT OR REPLACE INTO schema_versions (store,version) VALUES (?,?)");
-    s.bind(std::string_view(store)).bind(std::int32_t{version});
-    s.step();
-  }
-
-  static void migrateStore(SqliteDb& db, const StoreSchema& store) {
-    int version = 0;
-    {
-      auto s = db.prepare("SELECT version FROM schema_versions WHERE store=?");
-      s.bind(std::string_view(store.store));
-      if (s.step()) version = static_cast<int>(s.integer(0));
-    }
-    int count = static_cast<int>(store.migrations.size());
-    if (version > count)
-      throw SqliteError(std::string("the ") + store.store + " tables are at version " +
-                        std::to_string(version) + ", newer than this server (" +
-                        std::to_string(count) + ")");
-    for (int n = version; n < count; ++n) db.exec(store.migrations[n]);
-    if (version < count) setVersion(db, store.store, count);
-  }
-
   struct PendingWrite {
     const std::function<bool(StorageSession&)>* work;
     bool done = false;
@@ -225,7 +190,7 @@ class SqliteStorage final : public Storage {
         db.run("RELEASE one_write");
       }
       db.run("COMMIT");
-    } catch (const SqliteError& e) {
+    } catch (const StorageError& e) {
       spdlog::error("storage: {}", e.what());
       sqlite3_exec(writer_.handle, "ROLLBACK", nullptr, nullptr, nullptr);
       for (auto* w : batch) w->ok = false;
@@ -272,11 +237,11 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
                           nullptr) != SQLITE_OK) {
         std::string why = reader ? sqlite3_errmsg(reader) : "out of memory";
         sqlite3_close_v2(reader);
-        throw SqliteError(why);
+        throw StorageError(why);
       }
       storage->addReader(reader);
     }
-  } catch (const SqliteError& e) {
+  } catch (const StorageError& e) {
     *error = "cannot prepare database " + path + ": " + e.what();
     return nullptr;
   }

@@ -1,12 +1,12 @@
 // Tournaments and their entries (an entry's name is the account's, read on each query).
-#include "services/game-server/storage/sqlite_stores.h"
+#include "services/game-server/storage/sql_stores.h"
 
 namespace gameserver {
 namespace {
 
-const char* const kMigrations[] = {
+const Migration kMigrations[] = {
     // 1: tournaments and entries.
-    R"sql(
+    {R"sql(
 CREATE TABLE tournaments (
   id INTEGER PRIMARY KEY AUTOINCREMENT, type INTEGER NOT NULL, start INTEGER NOT NULL,
   p0 INTEGER NOT NULL, p1 INTEGER NOT NULL, p2 INTEGER NOT NULL, p3 INTEGER NOT NULL,
@@ -16,22 +16,30 @@ CREATE TABLE tournament_entries (
   deck TEXT NOT NULL, got_reward INTEGER NOT NULL, joined INTEGER NOT NULL,
   PRIMARY KEY (tournament, account));
 CREATE INDEX tournament_entries_rating ON tournament_entries(tournament, rating);
-)sql",
+)sql"},
     // 2: the close and the next start stored (an operator may move them), and the paid mark;
     // a table of its own (idempotent, so a database opened as an older layout migrates again).
-    R"sql(
+    {R"sql(
 CREATE TABLE IF NOT EXISTS tournament_phases (
   tournament INTEGER PRIMARY KEY, close INTEGER NOT NULL, next_start INTEGER NOT NULL,
   paid INTEGER NOT NULL);
 INSERT OR IGNORE INTO tournament_phases SELECT id, start + 432000, start + 604800,
   id <> (SELECT id FROM tournaments ORDER BY start DESC, id DESC LIMIT 1) FROM tournaments;
 )sql",
+     R"sql(
+CREATE TABLE IF NOT EXISTS tournament_phases (
+  tournament BIGINT PRIMARY KEY, close BIGINT NOT NULL, next_start BIGINT NOT NULL,
+  paid BIGINT NOT NULL);
+INSERT INTO tournament_phases SELECT id, start + 432000, start + 604800,
+  CASE WHEN id <> (SELECT id FROM tournaments ORDER BY start DESC, id DESC LIMIT 1) THEN 1
+  ELSE 0 END FROM tournaments ON CONFLICT DO NOTHING;
+)sql"},
     // 3: the ranking in its order, without a sort (the record of 10,000 participants).
-    R"sql(
+    {R"sql(
 CREATE INDEX IF NOT EXISTS tournament_entries_ranking
   ON tournament_entries(tournament, rating DESC, joined, account, got_reward);
 CREATE INDEX IF NOT EXISTS accounts_names_by_id ON accounts(id, name);
-)sql",
+)sql"},
 };
 
 constexpr const char* kColumns =
@@ -50,7 +58,7 @@ Tournament readTournament(const Statement& s) {
   return t;
 }
 
-std::optional<Tournament> oneTournament(SqliteDb& db, const std::string& where,
+std::optional<Tournament> oneTournament(SqlDb& db, const std::string& where,
                                         std::optional<std::int64_t> value) {
   auto s = db.prepare(kColumns + std::string(where));
   if (value) s.bind(*value);
@@ -74,19 +82,19 @@ TournamentEntry readEntry(const Statement& s) {
 
 const StoreSchema kTournamentSchema{"tournaments", kMigrations};
 
-std::optional<Tournament> SqliteTournaments::latestTournament() {
+std::optional<Tournament> SqlTournaments::latestTournament() {
   return oneTournament(db_, "ORDER BY t.start DESC, t.id DESC LIMIT 1", std::nullopt);
 }
 
-std::optional<Tournament> SqliteTournaments::currentTournament(std::int64_t at) {
+std::optional<Tournament> SqlTournaments::currentTournament(std::int64_t at) {
   return oneTournament(db_, "WHERE t.start<=? ORDER BY t.start DESC, t.id DESC LIMIT 1", at);
 }
 
-std::optional<Tournament> SqliteTournaments::tournament(std::int32_t id) {
+std::optional<Tournament> SqlTournaments::tournament(std::int32_t id) {
   return oneTournament(db_, "WHERE t.id=?", std::int64_t{id});
 }
 
-std::vector<Tournament> SqliteTournaments::tournaments(int limit) {
+std::vector<Tournament> SqlTournaments::tournaments(int limit) {
   auto s = db_.prepare(kColumns + std::string("ORDER BY t.start DESC, t.id DESC LIMIT ?"));
   s.bind(std::int32_t{limit});
   std::vector<Tournament> out;
@@ -94,13 +102,14 @@ std::vector<Tournament> SqliteTournaments::tournaments(int limit) {
   return out;
 }
 
-std::int32_t SqliteTournaments::insertTournament(const Tournament& t) {
+std::int32_t SqlTournaments::insertTournament(const Tournament& t) {
   auto s = db_.prepare(
-      "INSERT INTO tournaments (type,start,p0,p1,p2,p3,p4,p5,p6) VALUES (?,?,?,?,?,?,?,?,?)");
+      "INSERT INTO tournaments (type,start,p0,p1,p2,p3,p4,p5,p6) VALUES (?,?,?,?,?,?,?,?,?) "
+      "RETURNING id");
   s.bind(std::int32_t{t.type}).bind(t.start);
   for (int prize : t.prizes) s.bind(std::int32_t{prize});
   s.step();
-  std::int32_t id = db_.lastInsertId();
+  std::int32_t id = s.int32(0);
   auto phases = db_.prepare(
       "INSERT INTO tournament_phases (tournament,close,next_start,paid) VALUES (?,?,?,?)");
   phases.bind(id).bind(t.close).bind(t.nextStart).bind(std::int32_t{t.paid});
@@ -108,14 +117,14 @@ std::int32_t SqliteTournaments::insertTournament(const Tournament& t) {
   return id;
 }
 
-void SqliteTournaments::updateTournament(const Tournament& t) {
+void SqlTournaments::updateTournament(const Tournament& t) {
   auto s =
       db_.prepare("UPDATE tournament_phases SET close=?, next_start=?, paid=? WHERE tournament=?");
   s.bind(t.close).bind(t.nextStart).bind(std::int32_t{t.paid}).bind(t.id);
   s.step();
 }
 
-std::vector<std::int32_t> SqliteTournaments::botAccounts(int limit) {
+std::vector<std::int32_t> SqlTournaments::botAccounts(int limit) {
   auto s = db_.prepare("SELECT id FROM accounts WHERE is_bot=1 ORDER BY random() LIMIT ?");
   s.bind(std::int32_t{limit});
   std::vector<std::int32_t> out;
@@ -123,7 +132,7 @@ std::vector<std::int32_t> SqliteTournaments::botAccounts(int limit) {
   return out;
 }
 
-std::vector<TournamentEntry> SqliteTournaments::entries(std::int32_t tournament) {
+std::vector<TournamentEntry> SqlTournaments::entries(std::int32_t tournament) {
   auto s = db_.prepare(
       "SELECT e.tournament,e.account,a.name,e.rating,e.deck,e.got_reward,e.joined "
       "FROM tournament_entries e JOIN accounts a ON a.id=e.account WHERE e.tournament=? "
@@ -134,12 +143,14 @@ std::vector<TournamentEntry> SqliteTournaments::entries(std::int32_t tournament)
   return out;
 }
 
-std::vector<TournamentEntry> SqliteTournaments::standings(std::int32_t tournament) {
+std::vector<TournamentEntry> SqlTournaments::standings(std::int32_t tournament) {
+  // The names from their narrow index, not from the wide account rows (PostgreSQL's planner
+  // finds that index by itself).
+  static const std::string sqlite = "INDEXED BY accounts_names_by_id ";
   auto s = db_.prepare(
-      "SELECT e.account,a.name,e.rating,e.got_reward FROM tournament_entries e "
-      // The names from their narrow index, not from the wide account rows.
-      "JOIN accounts a INDEXED BY accounts_names_by_id ON a.id=e.account WHERE e.tournament=? "
-      "ORDER BY e.rating DESC, e.joined, e.account");
+      "SELECT e.account,a.name,e.rating,e.got_reward FROM tournament_entries e JOIN accounts a " +
+      (db_.engine() == Engine::sqlite ? sqlite : "") +
+      "ON a.id=e.account WHERE e.tournament=? ORDER BY e.rating DESC, e.joined, e.account");
   s.bind(tournament);
   std::vector<TournamentEntry> out;
   while (s.step()) {
@@ -154,8 +165,8 @@ std::vector<TournamentEntry> SqliteTournaments::standings(std::int32_t tournamen
   return out;
 }
 
-std::optional<TournamentEntry> SqliteTournaments::entry(std::int32_t tournament,
-                                                        std::int32_t account) {
+std::optional<TournamentEntry> SqlTournaments::entry(std::int32_t tournament,
+                                                     std::int32_t account) {
   auto s = db_.prepare(
       "SELECT e.tournament,e.account,a.name,e.rating,e.deck,e.got_reward,e.joined "
       "FROM tournament_entries e JOIN accounts a ON a.id=e.account "
@@ -165,18 +176,20 @@ std::optional<TournamentEntry> SqliteTournaments::entry(std::int32_t tournament,
   return readEntry(s);
 }
 
-void SqliteTournaments::putEntry(const TournamentEntry& e) {
+void SqlTournaments::putEntry(const TournamentEntry& e) {
   auto s = db_.prepare(
-      "INSERT OR REPLACE INTO tournament_entries (tournament,account,rating,deck,got_reward,"
-      "joined) VALUES (?,?,?,?,?,?)");
+      "INSERT INTO tournament_entries (tournament,account,rating,deck,got_reward,joined) "
+      "VALUES (?,?,?,?,?,?) ON CONFLICT(tournament,account) DO UPDATE SET "
+      "rating=excluded.rating, deck=excluded.deck, got_reward=excluded.got_reward, "
+      "joined=excluded.joined");
   s.bind(e.tournament).bind(e.account).bind(e.rating).bind(e.deck);
   s.bind(std::int32_t{e.gotReward}).bind(e.joined);
   s.step();
 }
 
-std::vector<PlayerRow> SqliteTournaments::arenaEnemiesNear(std::int32_t tournament,
-                                                           std::int32_t exclude,
-                                                           std::int32_t rating, int limit) {
+std::vector<PlayerRow> SqlTournaments::arenaEnemiesNear(std::int32_t tournament,
+                                                        std::int32_t exclude, std::int32_t rating,
+                                                        int limit) {
   auto up = playerRows(
       db_,
       "SELECT e.account,a.name,e.rating,e.deck FROM tournament_entries e JOIN accounts a "

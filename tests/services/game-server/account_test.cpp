@@ -1,6 +1,5 @@
 // Login record, registration, device binding, mail registration and recovery, content files.
 #include <gtest/gtest.h>
-#include <sqlite3.h>
 
 #include <filesystem>
 #include <fstream>
@@ -148,16 +147,7 @@ TEST(Mail, UndeliveredMailLeavesNoCode) {
   std::filesystem::create_directories(t.config().dataDir);
   std::ofstream(t.config().dataDir + "/outbox") << "in the way";
   EXPECT_EQ(t.get("/quorlin_php/send_mail.php?mail=gus%40example.com"), "-1");
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open_v2((t.config().dataDir + "/quorlin.sqlite").c_str(), &db,
-                            SQLITE_OPEN_READONLY, nullptr),
-            SQLITE_OK);
-  sqlite3_stmt* count = nullptr;
-  sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM recovery_codes", -1, &count, nullptr);
-  ASSERT_EQ(sqlite3_step(count), SQLITE_ROW);
-  EXPECT_EQ(sqlite3_column_int(count, 0), 0);
-  sqlite3_finalize(count);
-  sqlite3_close(db);
+  EXPECT_EQ(t.rowsOf("recovery_codes"), 0);
 }
 
 TEST(Mail, RecoveryCodeExpires) {

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <fstream>
+#include <pqxx/pqxx>
 #include <random>
 
 #include "protocol/signed_request.h"
@@ -56,6 +59,14 @@ TestServer::TestServer(const std::function<void(ServerConfig&)>& adjust) {
   config_.cardList = (dir_ / "CardList.xml").string();
   // The endpoint tests send far more than a player would; the abuse tests turn limits on.
   config_.limits.enabled = false;
+  if (testsOnPostgres()) {
+    std::string why;
+    auto cluster = postgresUrl(&why);
+    if (!cluster) throw std::runtime_error(why);
+    schema_ = std::make_unique<PostgresSchema>(*cluster);
+    config_.storageUrl = schema_->url();
+    config_.storageConnections = 8;
+  }
   if (adjust) adjust(config_);
   std::string error;
   server_ = makeServer(config_, &error, [this] { return now_.load(); });
@@ -69,6 +80,26 @@ TestServer::~TestServer() {
   server_.reset();
   std::error_code ec;
   std::filesystem::remove_all(dir_, ec);
+}
+
+std::int64_t TestServer::rowsOf(const std::string& table) {
+  std::string sql = "SELECT COUNT(*) FROM " + table;
+  if (schema_) {
+    pqxx::connection connection(schema_->url());
+    return pqxx::nontransaction(connection).exec(sql)[0][0].as<std::int64_t>();
+  }
+  sqlite3* db = nullptr;
+  std::int64_t rows = -1;
+  if (sqlite3_open_v2((config_.dataDir + "/" + config_.database).c_str(), &db, SQLITE_OPEN_READONLY,
+                      nullptr) == SQLITE_OK) {
+    sqlite3_stmt* count = nullptr;
+    if (sqlite3_prepare_v2(db, sql.c_str(), -1, &count, nullptr) == SQLITE_OK &&
+        sqlite3_step(count) == SQLITE_ROW)
+      rows = sqlite3_column_int64(count, 0);
+    sqlite3_finalize(count);
+  }
+  sqlite3_close(db);
+  return rows;
 }
 
 Answer TestServer::call(const std::string& method, const std::string& target,

@@ -1,6 +1,8 @@
 // A game server for tests: a temporary data directory, a generated catalogue of 651 cards
 // (families 0..14 common so the starter deck is all common, then common, rare and epic
 // families in turn), a virtual clock, and helpers that sign requests like the client does.
+// Its data is in SQLite, or in a PostgreSQL schema of its own when the tests run on
+// PostgreSQL (postgres_test_db.h).
 #pragma once
 
 #include <atomic>
@@ -12,6 +14,7 @@
 
 #include "protocol/match_record.h"
 #include "services/game-server/game_server.h"
+#include "tests/services/game-server/postgres_test_db.h"
 
 namespace gameserver::testing {
 
@@ -67,11 +70,14 @@ class TestServer {
   void surrendered(std::int32_t winner, std::int32_t loser, int mode = 0,
                    const std::string& room = "7-1");
   void storeRecord(const matchrecord::RoomRecord& record);
+  // The number of rows of a stored table, read past the server.
+  std::int64_t rowsOf(const std::string& table);
   // 15 entries: a deck string of the first 15 ids in `ids`.
   static std::string join(const std::vector<int>& ids);
 
  private:
   std::filesystem::path dir_;
+  std::unique_ptr<PostgresSchema> schema_;  // when on PostgreSQL
   ServerConfig config_;
   std::atomic<std::int64_t> now_{1767225600 + 100 * 86400 + 3600};
   std::unique_ptr<GameServer> server_;

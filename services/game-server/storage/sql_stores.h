@@ -1,9 +1,9 @@
-// The SQLite stores, one per entity, each with its tables' schema. A session (see
-// sqlite_storage.cpp) is all of them over one connection.
+// The SQL stores, one per entity, each with its tables' schema, written once for every
+// engine (sql_db.h). A session is all of them over one connection.
 #pragma once
 
 #include "services/game-server/storage.h"
-#include "services/game-server/storage/sqlite_db.h"
+#include "services/game-server/storage/sql_db.h"
 
 namespace gameserver {
 
@@ -16,19 +16,15 @@ extern const StoreSchema kAuditSchema;
 extern const StoreSchema kLedgerSchema;
 extern const StoreSchema kRoomRecordSchema;
 
-// name_key(text) in SQL: the same key as nameKey() (player_name.h), for the profile store's
-// migration of stored names.
-void nameKeyFunction(sqlite3_context* context, int count, sqlite3_value** values);
-
 // The accounts a write batch changed, for the profile cache to forget after the commit.
 struct WrittenAccounts {
   std::vector<std::int32_t> ids;
   bool all = false;  // a change of many rows (a season's rating reset)
 };
 
-class SqliteProfiles : public virtual ProfileStore {
+class SqlProfiles : public virtual ProfileStore {
  public:
-  explicit SqliteProfiles(SqliteDb& db) : db_(db) {}
+  explicit SqlProfiles(SqlDb& db) : db_(db) {}
   // The writer's session notes every account it changes in `written`.
   void noteWritesIn(WrittenAccounts* written) { written_ = written; }
   std::optional<Profile> profile(std::int32_t id) override;
@@ -43,23 +39,23 @@ class SqliteProfiles : public virtual ProfileStore {
   void putWorld(std::int32_t account, const WorldProgress& world) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
   WrittenAccounts* written_ = nullptr;
 };
 
-class SqliteMailCodes : public virtual MailCodeStore {
+class SqlMailCodes : public virtual MailCodeStore {
  public:
-  explicit SqliteMailCodes(SqliteDb& db) : db_(db) {}
+  explicit SqlMailCodes(SqlDb& db) : db_(db) {}
   void putRecoveryCode(std::string_view code, std::int32_t account, std::int64_t expires) override;
   std::optional<std::int32_t> takeRecoveryCode(std::string_view code, std::int64_t now) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
-class SqliteTournaments : public virtual TournamentStore {
+class SqlTournaments : public virtual TournamentStore {
  public:
-  explicit SqliteTournaments(SqliteDb& db) : db_(db) {}
+  explicit SqlTournaments(SqlDb& db) : db_(db) {}
   std::optional<Tournament> latestTournament() override;
   std::optional<Tournament> currentTournament(std::int64_t at) override;
   std::optional<Tournament> tournament(std::int32_t id) override;
@@ -75,12 +71,12 @@ class SqliteTournaments : public virtual TournamentStore {
                                           std::int32_t rating, int limit) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
-class SqliteLadders : public virtual LadderStore {
+class SqlLadders : public virtual LadderStore {
  public:
-  explicit SqliteLadders(SqliteDb& db) : db_(db) {}
+  explicit SqlLadders(SqlDb& db) : db_(db) {}
   void insertMatch(const MatchRecord& match) override;
   void insertProvisional(const MatchRecord& match) override;
   void dropProvisional(std::int32_t loser) override;
@@ -89,44 +85,45 @@ class SqliteLadders : public virtual LadderStore {
   std::vector<std::pair<std::string, std::int32_t>> countryLadder(int limit) override;
 
  private:
-  SqliteDb& db_;
+  std::int64_t addMatch(const MatchRecord& match);  // the new match's id
+  SqlDb& db_;
 };
 
-class SqliteServerState : public virtual ServerStateStore {
+class SqlServerState : public virtual ServerStateStore {
  public:
-  explicit SqliteServerState(SqliteDb& db) : db_(db) {}
+  explicit SqlServerState(SqlDb& db) : db_(db) {}
   std::optional<std::string> meta(std::string_view key) override;
   void putMeta(std::string_view key, std::string_view value) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
-class SqliteAuditLog : public virtual AuditStore {
+class SqlAuditLog : public virtual AuditStore {
  public:
-  explicit SqliteAuditLog(SqliteDb& db) : db_(db) {}
+  explicit SqlAuditLog(SqlDb& db) : db_(db) {}
   void addAudit(const AuditEntry& entry) override;
   std::vector<AuditEntry> audit(std::int32_t account, int limit) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
-class SqliteLedger : public virtual LedgerStore {
+class SqlLedger : public virtual LedgerStore {
  public:
-  explicit SqliteLedger(SqliteDb& db) : db_(db) {}
+  explicit SqlLedger(SqlDb& db) : db_(db) {}
   void addLedger(const LedgerEntry& entry) override;
   std::vector<LedgerEntry> ledger(std::int32_t account, int limit) override;
   std::array<std::int32_t, 4> grants(std::int32_t account) override;
   void putGrants(std::int32_t account, const std::array<std::int32_t, 4>& grants) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
-class SqliteRoomRecords : public virtual RoomRecordStore {
+class SqlRoomRecords : public virtual RoomRecordStore {
  public:
-  explicit SqliteRoomRecords(SqliteDb& db) : db_(db) {}
+  explicit SqlRoomRecords(SqlDb& db) : db_(db) {}
   void putRoomRecord(const StoredRoomRecord& record) override;
   std::optional<StoredRoomRecord> unsettledRecord(std::int32_t a, std::int32_t b,
                                                   std::int32_t mode) override;
@@ -135,12 +132,12 @@ class SqliteRoomRecords : public virtual RoomRecordStore {
   std::int64_t forgetRecordsBefore(std::int64_t at) override;
 
  private:
-  SqliteDb& db_;
+  SqlDb& db_;
 };
 
 // Rows of (id, name, rating, deck) from a query with `args` bound in order.
 template <typename... Args>
-std::vector<PlayerRow> playerRows(SqliteDb& db, const std::string& sql, Args... args) {
+std::vector<PlayerRow> playerRows(SqlDb& db, const std::string& sql, Args... args) {
   auto s = db.prepare(sql);
   (s.bind(args), ...);
   std::vector<PlayerRow> out;
@@ -151,5 +148,30 @@ std::vector<PlayerRow> playerRows(SqliteDb& db, const std::string& sql, Args... 
 // Two walks of a rating index, upwards and downwards, merged by distance from `at`.
 std::vector<PlayerRow> mergeByDistance(std::vector<PlayerRow> up, std::vector<PlayerRow> down,
                                        std::int32_t at, int limit);
+
+// Every store over one connection.
+class SqlSession final : public StorageSession,
+                         public SqlProfiles,
+                         public SqlMailCodes,
+                         public SqlTournaments,
+                         public SqlLadders,
+                         public SqlServerState,
+                         public SqlAuditLog,
+                         public SqlLedger,
+                         public SqlRoomRecords {
+ public:
+  explicit SqlSession(SqlDb& db)
+      : SqlProfiles(db),
+        SqlMailCodes(db),
+        SqlTournaments(db),
+        SqlLadders(db),
+        SqlServerState(db),
+        SqlAuditLog(db),
+        SqlLedger(db),
+        SqlRoomRecords(db) {}
+};
+
+// Every store's schema, in the order they are migrated (migrations.h).
+extern const StoreSchema* const kStoreSchemas[8];
 
 }  // namespace gameserver
