@@ -186,6 +186,7 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       c.trustedProxies.push_back(*text);
     }
   }
+  seen.insert("redis.url");  // the room service reads it (its directory of rooms)
   // Unknown keys are mistakes (a misspelt setting would silently keep its default).
   for (const auto& [section, node] : table) {
     if (section.str() == "rooms") continue;  // the room service reads and checks its own table

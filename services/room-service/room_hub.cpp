@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 
 #include <array>
+#include <chrono>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <vector>
@@ -65,6 +66,7 @@ struct Room {
   std::vector<KeptCall> kept;
   std::size_t keptBytes = 0;
   int nextActor = 1;
+  std::int64_t created = 0;  // wall clock, ms
 
   Member* member(const Session* s) {
     for (auto& m : members)
@@ -129,6 +131,24 @@ struct RoomHub::State {
   std::uint64_t messages = 0;
   std::mt19937_64 random{std::random_device{}()};
   RoomObserver* observer = nullptr;
+  ListingWatcher* listings = nullptr;
+
+  // Tells the listing watcher of the room as it is now (or that it goes).
+  void relisted(const Room& room, bool gone = false) {
+    if (!listings) return;
+    RoomListing l{room.realm->version,
+                  room.lobby->name,
+                  room.lobby->type,
+                  room.name,
+                  room.seq,
+                  room.maxPlayers,
+                  static_cast<int>(room.members.size()),
+                  room.open,
+                  room.visible,
+                  room.listed,
+                  room.created};
+    gone ? listings->unlisted(l) : listings->listed(l);
+  }
 
   // --- Sending -------------------------------------------------------------------
   void send(Peer& peer, const Message& m) { peer.link->deliver(m); }
@@ -169,6 +189,7 @@ struct RoomHub::State {
     s->room = nullptr;
     broadcast(*room, make({{"op", proto::op::playerLeft}, {"actor", actor}, {"inactive", false}}));
     if (observer) observer->playerLeft(room->seq, actor, RoomObserver::Leaving::gone);
+    relisted(*room, room->members.empty());
     if (room->members.empty()) {
       if (observer) observer->roomClosed(room->seq);
       destroyRoom(room);
@@ -226,6 +247,7 @@ struct RoomHub::State {
       room->members.push_back({room->nextActor++, s, true, 0});
       m = &room->members.back();
       s->room = room;
+      relisted(*room);
     }
     if (observer) observer->playerEntered(room->seq, m->actor, rejoin);
     broadcast(*room,
@@ -403,6 +425,9 @@ struct RoomHub::State {
     room->seq = nextRoomSeq++;
     room->maxPlayers = static_cast<int>(maxPlayers);
     room->playerTtlMs = ttl;
+    room->created = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
     relist(*room);
     Room* raw = room.get();
     realm.rooms.emplace(name, std::move(room));
@@ -549,6 +574,7 @@ struct RoomHub::State {
       return refuse(peer, opName, proto::code::roomLimit, "too many properties");
     room->properties = std::move(next);
     relist(*room);
+    relisted(*room);
     if (observer) observer->propertiesSet(room->seq, room->member(peer.session)->actor, set);
     json changed = proto::writeProperties(set);
     for (const auto& name : removed) changed[name] = nullptr;
@@ -567,6 +593,7 @@ struct RoomHub::State {
                       std::string(key) + " must be true or false");
     room->open = j.value("open", room->open);
     room->visible = j.value("visible", room->visible);
+    relisted(*room);
     broadcast(
         *room,
         make({{"op", proto::op::roomFlags}, {"open", room->open}, {"visible", room->visible}}));
@@ -724,6 +751,8 @@ void RoomHub::tick() {
 }
 
 void RoomHub::observe(RoomObserver* observer) { state_->observer = observer; }
+
+void RoomHub::watchListings(ListingWatcher* watcher) { state_->listings = watcher; }
 
 HubStats RoomHub::stats() const {
   return {state_->peers.size(), state_->sessions.size(), state_->roomCount, state_->messages};

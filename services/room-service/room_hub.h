@@ -23,6 +23,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "services/room-service/room_listing.h"
 #include "services/room-service/room_observer.h"
 #include "services/room-service/room_settings.h"
 
@@ -41,12 +42,22 @@ class PeerLink {
   virtual void end() = 0;
 };
 
+// Where a connection's messages go: the hub itself, or, on a node of several, the router
+// that forwards some of them to the node holding the player's room (node_router.h).
+class PeerEntry {
+ public:
+  virtual ~PeerEntry() = default;
+  virtual PeerId attach(PeerLink& link) = 0;
+  virtual void receive(PeerId peer, std::string_view text) = 0;
+  virtual void detach(PeerId peer) = 0;
+};
+
 struct HubStats {
   std::size_t connections = 0, sessions = 0, rooms = 0;
   std::uint64_t messages = 0;  // received since the start
 };
 
-class RoomHub {
+class RoomHub final : public PeerEntry {
  public:
   using Clock = std::function<std::int64_t()>;
   RoomHub(RoomSettings settings, Clock clock);
@@ -55,18 +66,21 @@ class RoomHub {
   RoomHub& operator=(const RoomHub&) = delete;
 
   // A new connection. `link` must stay valid until detach() or its end().
-  PeerId attach(PeerLink& link);
+  PeerId attach(PeerLink& link) override;
   // One text message from the connection; unknown ids are ignored.
-  void receive(PeerId peer, std::string_view text);
+  void receive(PeerId peer, std::string_view text) override;
   // The connection is gone (closed or broken). A player in a room keeps the place for the
   // room's keep time. Unknown ids are ignored.
-  void detach(PeerId peer);
+  void detach(PeerId peer) override;
   // Ends idle connections and expired places; call a few times a second.
   void tick();
 
   // Tells `observer` (nullptr: nobody) of every room's life from now on; it must outlive
   // the hub or be replaced first.
   void observe(RoomObserver* observer);
+  // Tells `watcher` (nullptr: nobody) of every room's listing from now on: created, its
+  // places, flags or listed properties changed, gone.
+  void watchListings(ListingWatcher* watcher);
 
   HubStats stats() const;
   const RoomSettings& settings() const { return settings_; }

@@ -2,8 +2,12 @@
 
 #include <toml++/toml.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <set>
+
+#include "services/room-service/redis_client.h"
 
 #include "services/settings_field.h"
 
@@ -38,6 +42,18 @@ std::string validateRoomSettings(const RoomSettings& s) {
     return "rooms.max_players_per_room must be 1..1000";
   if (s.sendQueueBytes < s.maxMessageBytes)
     return "rooms.send_queue_bytes must be at least rooms.max_message_bytes";
+  if (!s.redisUrl.empty()) {
+    std::string error;
+    if (!parseRedisUrl(s.redisUrl, &error)) return error;
+    if (s.nodeSecret.size() < 16)
+      return "rooms.node_secret must be set (16 characters or more) when redis.url is set";
+    if (s.nodePort < 0 || s.nodePort > 65535) return "rooms.node_port must be 0..65535";
+    if (s.nodeId.size() > 64 || !std::all_of(s.nodeId.begin(), s.nodeId.end(), [](char c) {
+          return std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.';
+        }))
+      return "rooms.node_id must be up to 64 letters, digits, '-', '_' or '.'";
+    if (s.redisPrefix.size() > 64) return "rooms.redis_prefix must be at most 64 bytes";
+  }
   return "";
 }
 
@@ -50,8 +66,17 @@ std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::strin
     return std::nullopt;
   }
   RoomSettings s;
+  // The deployment's Redis, shared with the game server: the room service reads its url.
+  if (const toml::table* redis = file["redis"].as_table()) {
+    if (!settings::readField(redis->get("url"), "redis.url", s.redisUrl, error))
+      return *error = path + ": " + *error, std::nullopt;
+  }
   const toml::table* rooms = file["rooms"].as_table();
-  if (!rooms) return s;
+  if (!rooms) {
+    if (auto problem = validateRoomSettings(s); !problem.empty())
+      return *error = path + ": " + problem, std::nullopt;
+    return s;
+  }
   std::set<std::string> seen;
   bool ok = read(*rooms, "enabled", s.enabled, seen, error) &&
             read(*rooms, "listen_address", s.listenAddress, seen, error) &&
@@ -68,7 +93,12 @@ std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::strin
             read(*rooms, "max_room_properties", s.maxRoomProperties, seen, error) &&
             read(*rooms, "max_kept_calls", s.maxKeptCalls, seen, error) &&
             read(*rooms, "max_rooms", s.maxRooms, seen, error) &&
-            read(*rooms, "max_lobbies", s.maxLobbies, seen, error);
+            read(*rooms, "max_lobbies", s.maxLobbies, seen, error) &&
+            read(*rooms, "redis_prefix", s.redisPrefix, seen, error) &&
+            read(*rooms, "node_id", s.nodeId, seen, error) &&
+            read(*rooms, "node_port", s.nodePort, seen, error) &&
+            read(*rooms, "node_address", s.nodeAddress, seen, error) &&
+            read(*rooms, "node_secret", s.nodeSecret, seen, error);
   if (!ok) return *error = path + ": " + *error, std::nullopt;
   for (const auto& [key, value] : *rooms)
     if (!seen.count(std::string(key.str())))

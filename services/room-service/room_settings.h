@@ -32,6 +32,15 @@ struct RoomSettings {
   std::size_t maxKeptCalls = 1024;  // kept calls one room stores
   std::size_t maxRooms = 200000;
   std::size_t maxLobbies = 64;  // per version text
+
+  // Several nodes (room_node.h). With a Redis URL ([redis] url) this node lists its rooms
+  // there and finds the other nodes' rooms; empty: the node serves alone.
+  std::string redisUrl;
+  std::string redisPrefix = "quorlin:";  // every key and channel of the directory
+  std::string nodeId;                    // empty: a random one at start
+  int nodePort = 8091;                   // the node link listener, on listen_address
+  std::string nodeAddress;  // host:port other nodes reach the link at; empty: listen_address
+  std::string nodeSecret;   // shared by every node; no default: it must be set with redis.url
 };
 
 std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::string* error);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "services/room-service/room_hub.h"
+#include "services/room-service/room_node.h"
 
 namespace roomservice {
 
@@ -219,8 +220,8 @@ constexpr std::size_t kFirstPiece = 128, kNextPiece = 1536;
 
 class Connection final : public PeerLink, public std::enable_shared_from_this<Connection> {
  public:
-  Connection(Socket socket, RoomHub& hub, SendBatcher& batcher)
-      : ws_(std::move(socket), batcher), hub_(hub), settings_(hub.settings()) {}
+  Connection(Socket socket, PeerEntry& hub, const RoomSettings& settings, SendBatcher& batcher)
+      : ws_(std::move(socket), batcher), hub_(hub), settings_(settings) {}
 
   void start() {
     ws_.next_layer().setOwner(weak_from_this());
@@ -292,7 +293,7 @@ class Connection final : public PeerLink, public std::enable_shared_from_this<Co
 
   websocket::stream<BatchedSocket> ws_;
   beast::flat_buffer buffer_;
-  RoomHub& hub_;
+  PeerEntry& hub_;  // the hub, or the router of a node among several
   const RoomSettings& settings_;
   PeerId id_ = 0;
   bool ending_ = false;
@@ -318,7 +319,7 @@ struct WebSocketFront::Impl {
       }
       socket.set_option(tcp::no_delay(true), ec);
       socket.non_blocking(true, ec);  // the batcher's sends return when the kernel is full
-      std::make_shared<Connection>(std::move(socket), hub, batcher)->start();
+      std::make_shared<Connection>(std::move(socket), entry(), hub.settings(), batcher)->start();
       accept();
     });
   }
@@ -328,6 +329,7 @@ struct WebSocketFront::Impl {
     ticker.async_wait([this](beast::error_code ec) {
       if (ec) return;
       hub.tick();
+      if (node) node->tick();
       // Connections come and go in bursts (a handshake's buffers are freed soon after): a
       // service that has been quiet for a while gives the free pages back, so idle rooms
       // stay small. A busy one reuses them, and is not held up by the trim.
@@ -339,12 +341,15 @@ struct WebSocketFront::Impl {
     });
   }
 
+  PeerEntry& entry() { return node ? node->entry() : static_cast<PeerEntry&>(hub); }
+
   RoomSettings settings;
   asio::io_context loop;
   tcp::acceptor acceptor;
   asio::steady_timer ticker;
   asio::steady_timer retry{loop};
   RoomHub hub;
+  std::unique_ptr<RoomNode> node;  // with a Redis URL: one node of several
   SendBatcher batcher{loop};
   unsigned quietTicks = 0;
   std::uint64_t lastMessages = 0;
@@ -370,6 +375,10 @@ bool WebSocketFront::listen(std::string* error) {
     return *error = "cannot listen for rooms on " + s.listenAddress + ":" + std::to_string(s.port) +
                     ": " + ec.message(),
            false;
+  if (!s.redisUrl.empty()) {
+    impl_->node = std::make_unique<RoomNode>(impl_->loop, impl_->hub, s);
+    if (!impl_->node->start(error)) return false;
+  }
   impl_->accept();
   impl_->tick();
   return true;
@@ -378,6 +387,10 @@ bool WebSocketFront::listen(std::string* error) {
 unsigned short WebSocketFront::port() const { return impl_->acceptor.local_endpoint().port(); }
 
 void WebSocketFront::observe(RoomObserver* observer) { impl_->hub.observe(observer); }
+
+const NodeStats* WebSocketFront::nodeStats() const {
+  return impl_->node ? &impl_->node->stats() : nullptr;
+}
 
 void WebSocketFront::run() { impl_->loop.run(); }
 
@@ -406,5 +419,7 @@ RoomServiceThread::~RoomServiceThread() {
 }
 
 unsigned short RoomServiceThread::port() const { return impl_->front.port(); }
+
+const NodeStats* RoomServiceThread::nodeStats() const { return impl_->front.nodeStats(); }
 
 }  // namespace roomservice

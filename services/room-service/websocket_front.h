@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 
+#include "services/room-service/node_stats.h"
 #include "services/room-service/room_observer.h"
 #include "services/room-service/room_settings.h"
 
@@ -29,6 +30,8 @@ class WebSocketFront {
   unsigned short port() const;
   // The hub's observer (RoomHub::observe); set before run().
   void observe(RoomObserver* observer);
+  // The node's counters when it works with other nodes (a Redis URL is set), else nullptr.
+  const NodeStats* nodeStats() const;
   void run();
   void stop();
 
@@ -47,6 +50,8 @@ class RoomServiceThread {
                                                   RoomObserver* observer = nullptr);
   ~RoomServiceThread();
   unsigned short port() const;
+  // As WebSocketFront::nodeStats(); readable from any thread.
+  const NodeStats* nodeStats() const;
 
  private:
   RoomServiceThread() = default;

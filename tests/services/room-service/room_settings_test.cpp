@@ -36,6 +36,15 @@ TEST(RoomSettingsFile, ReadsGoodValuesAndRefusesBadOnesNamingTheKey) {
            Case{"[rooms]\nport = -1\n", "rooms.port must not be negative"},
            // 2^32 + 9001 would wrap into port 9001 in a 32-bit field.
            Case{"[rooms]\nport = 4294976297\n", "rooms.port is out of range"},
+           // Nodes among several prove themselves with a shared secret; none is built in.
+           Case{"[redis]\nurl = \"redis://127.0.0.1:6379\"\n", "rooms.node_secret must be set"},
+           Case{"[redis]\nurl = \"redis://127.0.0.1:6379\"\n[rooms]\nnode_secret = \"short\"\n",
+                "rooms.node_secret must be set"},
+           Case{"[redis]\nurl = \"http://127.0.0.1\"\n", "redis.url must start with redis://"},
+           Case{"[redis]\nurl = \"redis://127.0.0.1:99999\"\n", "redis.url has a bad port"},
+           Case{"[redis]\nurl = \"redis://h\"\n[rooms]\nnode_secret = \"0123456789abcdef\"\n"
+                "node_id = \"a b\"\n",
+                "rooms.node_id must be"},
        }) {
     SCOPED_TRACE(c.text);
     error.clear();
