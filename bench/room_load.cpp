@@ -8,6 +8,10 @@
 //   --server-pid PID room_load idle  --port P --steps 1000,5000,9000 --threads 4 --settle 10
 //   --server-pid PID
 //
+// --join-port P2 has each room's second client join through another room service node (the
+// room stays on the node of --port); --target othersKept sends kept calls; --label names the
+// row.
+//
 // relay prints one row per rate: achieved rate, lost messages, p50/p90/p99/p99.9/max in ms,
 // server CPU (from /proc/PID/stat) and RSS. idle adds rooms step by step (no traffic) and
 // prints the server's RSS and the growth per room.
@@ -86,6 +90,9 @@ struct Options {
   std::vector<int> rates = {2000}, steps = {1000};
   int serverPid = 0;
   bool spin = false;
+  int joinPort = 0;               // the joiners' node, when not the creators'
+  std::string target = "others";  // of the relayed call
+  std::string label = "quorlin";
 };
 
 std::vector<int> numbers(const std::string& text) {
@@ -126,12 +133,26 @@ class Worker {
   explicit Worker(int index, const Options& o) : index_(index), options_(o) {}
 
   // Blocking set-up of `rooms` more rooms: both clients say hello, one creates, one joins.
+  // Through another node, the joins wait until that node's directory lists the rooms.
   void addRooms(int rooms) {
+    std::vector<std::pair<std::unique_ptr<Client>, std::string>> made;
     for (int r = 0; r < rooms; ++r) {
       std::string name = "bench-" + std::to_string(index_) + "-" + std::to_string(made_++);
-      auto a = open(), b = open();
+      auto a = open(options_.port);
       say(*a, R"({"op":"createRoom","room":")" + name + R"(","maxPlayers":2})", "roomJoined");
-      say(*b, R"({"op":"joinRoom","room":")" + name + R"("})", "roomJoined");
+      made.emplace_back(std::move(a), name);
+    }
+    for (auto& [a, name] : made) {
+      auto b = open(options_.joinPort ? options_.joinPort : options_.port);
+      for (int attempt = 0;; ++attempt) {
+        try {
+          say(*b, R"({"op":"joinRoom","room":")" + name + R"("})", "roomJoined");
+          break;
+        } catch (const std::exception&) {
+          if (!options_.joinPort || attempt == 50) throw;
+          std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+      }
       expect(*a, "playerEntered");
       clients_.push_back(std::move(a));
       clients_.push_back(std::move(b));
@@ -188,9 +209,9 @@ class Worker {
   std::uint64_t sentIn_ = 0, received_ = 0;
 
  private:
-  std::unique_ptr<Client> open() {
+  std::unique_ptr<Client> open(int port) {
     auto c = std::make_unique<Client>(io_);
-    c->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), options_.port));
+    c->ws.next_layer().connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), port));
     c->ws.next_layer().set_option(tcp::no_delay(true));
     c->ws.handshake("127.0.0.1", "/");
     say(*c, R"({"op":"hello","version":"bench"})", "welcome");
@@ -214,9 +235,9 @@ class Worker {
   }
 
   void send(Client& c, std::int64_t ts) {
-    c.outbox.push_back(
-        R"({"op":"call","target":"others","name":"SendPlayedCardInfos","args":[123,5,false,0,7,)" +
-        std::to_string(ts) + "]}");
+    c.outbox.push_back(R"({"op":"call","target":")" + options_.target +
+                       R"(","name":"SendPlayedCardInfos","args":[123,5,false,0,7,)" +
+                       std::to_string(ts) + "]}");
     if (!c.writing) write(c);
   }
   void write(Client& c) {
@@ -302,6 +323,12 @@ int main(int argc, char** argv) {
       o.serverPid = std::stoi(v);
     else if (k == "--spin")
       o.spin = v == "1";
+    else if (k == "--join-port")
+      o.joinPort = std::stoi(v);
+    else if (k == "--target")
+      o.target = v;
+    else if (k == "--label")
+      o.label = v;
     else
       return std::cerr << "unknown option " << k << "\n", 2;
   }
@@ -338,11 +365,11 @@ int main(int argc, char** argv) {
         std::uint64_t sent = 0, got = 0;
         for (auto& w : workers) all.merge(w->histogram_), sent += w->sentIn_, got += w->received_;
         std::printf(
-            "{\"impl\":\"quorlin\",\"mode\":\"relay\",\"rooms\":%d,\"rate\":%d,\"achievedRate\":%."
+            "{\"impl\":\"%s\",\"mode\":\"relay\",\"rooms\":%d,\"rate\":%d,\"achievedRate\":%."
             "0f,"
             "\"sent\":%llu,\"lost\":%lld,\"p50\":%.3f,\"p90\":%.3f,\"p99\":%.3f,\"p999\":%.3f,"
             "\"max\":%.3f,\"serverCpuPct\":%.1f,\"serverRssMB\":%.1f}\n",
-            o.rooms, rate, got / double(o.duration), (unsigned long long)sent,
+            o.label.c_str(), o.rooms, rate, got / double(o.duration), (unsigned long long)sent,
             (long long)sent - (long long)got, all.percentile(50), all.percentile(90),
             all.percentile(99), all.percentile(99.9), all.max, (c1 - c0) / o.duration * 100,
             rssMb(o.serverPid));

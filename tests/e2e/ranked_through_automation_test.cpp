@@ -7,18 +7,23 @@
 // back alone and, when nobody joins, plays the bot fallback: a real player's deck and name
 // against the computer, to the same result screen.
 //
+// The same match also runs across two room service nodes and a Redis, all started by the
+// test: Alice on one node, Bob on the other, meeting in the room Alice's node holds.
+//
 // While a client is connected to the room service its clock follows the wall clock, so this
 // test runs in real time for the online part (about a minute).
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <thread>
 
 #include "automation_client.h"
 #include "protocol/profile_record.h"
 #include "tests/services/game-server/server_process.h"
+#include "tests/services/room-service/redis_process.h"
 
 namespace {
 
@@ -41,29 +46,52 @@ class RankedThroughAutomation : public ::testing::Test {
   void SetUp() override {
     if (!fs::exists(gameserver::testing::serverBinary()))
       GTEST_SKIP() << "quorlin-server is not built";
-    dir_ = fs::temp_directory_path() / ("quorlin-e2e-ranked-" + std::to_string(::getpid()));
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = fs::temp_directory_path() /
+           ("quorlin-e2e-ranked-" + std::to_string(::getpid()) + "-" + test->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     port_ = gameserver::testing::unusedPort();
     roomPort_ = gameserver::testing::unusedPort();
-    const std::string source = QUORLIN_SOURCE_DIR;
-    server_ = std::make_unique<gameserver::testing::ServerProcess>(
-        dir_, port_,
-        std::vector<std::string>{"--room-port", std::to_string(roomPort_), "--content",
-                                 source + "/config/content", "--card-list",
-                                 source + "/assets/CardList.xml"});
-    ASSERT_TRUE(server_->waitUntilListening());
   }
+  // The game server with its room listener; with a Redis URL, as one room service node.
+  std::unique_ptr<gameserver::testing::ServerProcess> server(const fs::path& dir,
+                                                             unsigned short port,
+                                                             unsigned short roomPort,
+                                                             const std::string& redisUrl = "") {
+    const std::string source = QUORLIN_SOURCE_DIR;
+    std::vector<std::string> flags = {"--room-port", std::to_string(roomPort),
+                                      "--content",   source + "/config/content",
+                                      "--card-list", source + "/assets/CardList.xml"};
+    if (!redisUrl.empty()) {
+      fs::create_directories(dir);
+      const fs::path config = dir / "node.toml";
+      std::ifstream shipped(source + "/config/quorlin-server.toml");
+      std::string text((std::istreambuf_iterator<char>(shipped)), {});
+      text.replace(text.find("[rooms]\n"), 8,
+                   "[rooms]\nnode_port = 0\nnode_secret = \"the nodes' shared secret\"\n");
+      std::ofstream(config) << text << "\n[redis]\nurl = \"" << redisUrl << "\"\n";
+      flags.insert(flags.end(), {"--config", config.string()});
+    }
+    auto process = std::make_unique<gameserver::testing::ServerProcess>(dir, port, flags);
+    EXPECT_TRUE(process->waitUntilListening());
+    return process;
+  }
+  void startServer() { server_ = server(dir_, port_, roomPort_); }
   void TearDown() override {
     server_.reset();
+    otherNode_.reset();
+    redis_.reset();
     fs::remove_all(dir_);
   }
 
-  std::unique_ptr<Client> client(const std::string& name) {
+  // A player of the server on port_, meeting others at the room service on `roomPort`.
+  std::unique_ptr<Client> client(const std::string& name, unsigned short roomPort = 0) {
     return std::make_unique<Client>(
         dir_ / name, port_,
-        std::vector<std::string>{"--room-service",
-                                 "ws://127.0.0.1:" + std::to_string(roomPort_) + "/"});
+        std::vector<std::string>{
+            "--room-service",
+            "ws://127.0.0.1:" + std::to_string(roomPort ? roomPort : roomPort_) + "/"});
   }
   // Registers `name` and wins easy trainings until the lobby lets the player play ranked.
   // The tutorial the first lobby visit would open is marked as seen (the lobby test plays it).
@@ -129,14 +157,53 @@ class RankedThroughAutomation : public ::testing::Test {
     return at < fields.size() ? std::stoi(fields[at]) : -1;
   }
 
+  // Two new players meet, play a whole match with every placement mirrored and reach the
+  // result screens with the report on the server.
+  void playAMirroredMatch(Client& alicePlayer, Client& bobPlayer);
+
   fs::path dir_;
   unsigned short port_ = 0, roomPort_ = 0;
-  std::unique_ptr<gameserver::testing::ServerProcess> server_;
+  std::unique_ptr<gameserver::testing::ServerProcess> server_, otherNode_;
+  std::unique_ptr<quorlin::testing::RedisProcess> redis_;
 };
 
 TEST_F(RankedThroughAutomation, TwoPlayersMeetPlayAMirroredMatchThenOneAloneMeetsTheBot) {
+  startServer();
   auto alice = client("alice");
   auto bob = client("bob");
+  playAMirroredMatch(*alice, *bob);
+  if (HasFatalFailure()) return;
+  const int aliceId = alice->prefs({"Id"})["Id"].get<int>();
+
+  // Alone in the queue: after 7 to 11 s without an opponent the bot fallback plays a real
+  // player's deck (here one of the server's seeded players) under that player's name and
+  // rank against the computer, to the same result screen; the server holds its outcome.
+  ASSERT_TRUE(backToLobby(*bob, kResult));
+  EXPECT_EQ(bob->quit(), 0);
+  ASSERT_TRUE(backToLobby(*alice, kResult));
+  dismissAlert(*alice);
+  const int before = onServer(aliceId, Field::Elo);
+  ASSERT_TRUE(pressPlay(*alice));
+  ASSERT_TRUE(playToResult(*alice, kResult, 0.5, 600));
+  const std::string enemy = text(*alice, "EnemyName");
+  EXPECT_FALSE(enemy.empty());
+  EXPECT_NE(enemy, "ALICE");
+  EXPECT_NE(text(*alice, "EnemyRank"), "");
+  alice->ask({{"cmd", "run"}, {"seconds", 6}});
+  const std::string word = text(*alice, "GameOverPanel/CenterPanel/Banner/Text");
+  const int after = onServer(aliceId, Field::Elo);
+  if (word == "VICTORY") {
+    EXPECT_GT(after, before);
+  } else {
+    EXPECT_TRUE(word == "DEFEAT" || word == "DRAW") << word;
+    EXPECT_LE(after, before);
+  }
+  EXPECT_EQ(alice->quit(), 0);
+}
+
+void RankedThroughAutomation::playAMirroredMatch(Client& alicePlayer, Client& bobPlayer) {
+  Client* alice = &alicePlayer;
+  Client* bob = &bobPlayer;
   // Both get ready at once (each process on its own thread).
   bool aliceReady = false, bobReady = false;
   {
@@ -217,31 +284,25 @@ TEST_F(RankedThroughAutomation, TwoPlayersMeetPlayAMirroredMatchThenOneAloneMeet
     EXPECT_TRUE(shown(winner, "GameOverPanel/CenterPanel/PanelChest"));
     EXPECT_FALSE(shown(loser, "GameOverPanel/CenterPanel/PanelChest"));
   }
+}
 
-  // Alone in the queue: after 7 to 11 s without an opponent the bot fallback plays a real
-  // player's deck (here one of the server's seeded players) under that player's name and
-  // rank against the computer, to the same result screen; the server holds its outcome.
-  ASSERT_TRUE(backToLobby(*bob, kResult));
-  EXPECT_EQ(bob->quit(), 0);
-  ASSERT_TRUE(backToLobby(*alice, kResult));
-  dismissAlert(*alice);
-  const int before = onServer(aliceId, Field::Elo);
-  ASSERT_TRUE(pressPlay(*alice));
-  ASSERT_TRUE(playToResult(*alice, kResult, 0.5, 600));
-  const std::string enemy = text(*alice, "EnemyName");
-  EXPECT_FALSE(enemy.empty());
-  EXPECT_NE(enemy, "ALICE");
-  EXPECT_NE(text(*alice, "EnemyRank"), "");
-  alice->ask({{"cmd", "run"}, {"seconds", 6}});
-  const std::string word = text(*alice, "GameOverPanel/CenterPanel/Banner/Text");
-  const int after = onServer(aliceId, Field::Elo);
-  if (word == "VICTORY") {
-    EXPECT_GT(after, before);
-  } else {
-    EXPECT_TRUE(word == "DEFEAT" || word == "DRAW") << word;
-    EXPECT_LE(after, before);
-  }
+// Alice's room service node holds the room; Bob, on the other node, plays in it through his
+// own. Alice's node hands the match record to the game server both players report to.
+TEST_F(RankedThroughAutomation, PlayersOnTwoRoomServiceNodesPlayAMatchToItsEnd) {
+  if (!quorlin::testing::redisInstalled()) GTEST_SKIP() << "redis-server is not installed";
+  redis_ = std::make_unique<quorlin::testing::RedisProcess>(dir_ / "redis",
+                                                            gameserver::testing::unusedPort());
+  ASSERT_TRUE(redis_->start());
+  server_ = server(dir_, port_, roomPort_, redis_->url());
+  const unsigned short otherRoomPort = gameserver::testing::unusedPort();
+  otherNode_ =
+      server(dir_ / "node-b", gameserver::testing::unusedPort(), otherRoomPort, redis_->url());
+  auto alice = client("alice");
+  auto bob = client("bob", otherRoomPort);
+  playAMirroredMatch(*alice, *bob);
+  if (HasFatalFailure()) return;
   EXPECT_EQ(alice->quit(), 0);
+  EXPECT_EQ(bob->quit(), 0);
 }
 
 }  // namespace

@@ -42,10 +42,13 @@ class ServerProcess {
   ServerProcess(const std::filesystem::path& dir, unsigned short port,
                 std::vector<std::string> extra = {})
       : port_(port) {
+    // The shipped settings unless the test brings its own.
+    const bool ownConfig = std::find(extra.begin(), extra.end(), "--config") != extra.end();
     std::vector<std::string> args = {
         serverBinary(),
         "--config",
-        std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
+        ownConfig ? *(std::find(extra.begin(), extra.end(), "--config") + 1)
+                  : std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml",
         "--data-dir",
         (dir / "data").string(),
         "--port",
@@ -61,7 +64,13 @@ class ServerProcess {
     // their own card list bring no stage list unless they ask for one.
     if (std::find(extra.begin(), extra.end(), "--stage-list") == extra.end())
       args.insert(args.end(), {"--stage-list", ""});
-    args.insert(args.end(), extra.begin(), extra.end());
+    for (std::size_t i = 0; i < extra.size(); ++i) {
+      if (extra[i] == "--config") {
+        ++i;  // already in place
+        continue;
+      }
+      args.push_back(extra[i]);
+    }
     pid_ = fork();
     if (pid_ == 0) {
       std::string log = (dir / "server.log").string();
