@@ -51,26 +51,21 @@ struct RedisConnection::Watch {
   redisAsyncContext* context = nullptr;
   bool wantRead = false, wantWrite = false, waitingRead = false, waitingWrite = false;
 
-  static void waitRead(const std::shared_ptr<Watch>& w) {
-    if (w->waitingRead || !w->context || !w->wantRead) return;
-    w->waitingRead = true;
-    w->descriptor.async_wait(asio::posix::stream_descriptor::wait_read,
-                             [w](const boost::system::error_code& ec) {
-                               w->waitingRead = false;
-                               if (ec || !w->context || !w->wantRead) return;
-                               redisAsyncHandleRead(w->context);
-                               waitRead(w);
-                             });
-  }
-  static void waitWrite(const std::shared_ptr<Watch>& w) {
-    if (w->waitingWrite || !w->context || !w->wantWrite) return;
-    w->waitingWrite = true;
-    w->descriptor.async_wait(asio::posix::stream_descriptor::wait_write,
-                             [w](const boost::system::error_code& ec) {
-                               w->waitingWrite = false;
-                               if (ec || !w->context || !w->wantWrite) return;
-                               redisAsyncHandleWrite(w->context);
-                               waitWrite(w);
+  // One wait at a time per direction; while hiredis still wants it, the wait is renewed.
+  static void wait(const std::shared_ptr<Watch>& w, bool write) {
+    bool& waiting = write ? w->waitingWrite : w->waitingRead;
+    const bool& wanted = write ? w->wantWrite : w->wantRead;
+    if (waiting || !w->context || !wanted) return;
+    waiting = true;
+    w->descriptor.async_wait(write ? asio::posix::stream_descriptor::wait_write
+                                   : asio::posix::stream_descriptor::wait_read,
+                             [w, write](const boost::system::error_code& ec) {
+                               (write ? w->waitingWrite : w->waitingRead) = false;
+                               if (ec || !w->context || !(write ? w->wantWrite : w->wantRead))
+                                 return;
+                               write ? redisAsyncHandleWrite(w->context)
+                                     : redisAsyncHandleRead(w->context);
+                               wait(w, write);
                              });
   }
   static std::shared_ptr<Watch> of(void* data) {
@@ -106,13 +101,13 @@ void RedisConnection::connect(std::function<void()> connected,
   c->ev.addRead = [](void* d) {
     auto w = Watch::of(d);
     w->wantRead = true;
-    Watch::waitRead(w);
+    Watch::wait(w, false);
   };
   c->ev.delRead = [](void* d) { Watch::of(d)->wantRead = false; };
   c->ev.addWrite = [](void* d) {
     auto w = Watch::of(d);
     w->wantWrite = true;
-    Watch::waitWrite(w);
+    Watch::wait(w, true);
   };
   c->ev.delWrite = [](void* d) { Watch::of(d)->wantWrite = false; };
   c->ev.cleanup = [](void* d) {

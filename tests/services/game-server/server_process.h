@@ -36,6 +36,22 @@ inline unsigned short unusedPort() {
   return ntohs(address.sin_port);
 }
 
+// Waits until a loopback port accepts connections (up to 10 s).
+inline bool waitUntilAccepting(unsigned short port) {
+  for (int i = 0; i < 200; ++i) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
+    bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    if (up) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return false;
+}
+
 class ServerProcess {
  public:
   // `dir` holds data/, content/ and the card list; `extra` are further flags.
@@ -83,20 +99,7 @@ class ServerProcess {
     }
   }
   // Waits until the port accepts connections (up to 10 s).
-  bool waitUntilListening() const {
-    for (int i = 0; i < 200; ++i) {
-      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(port_);
-      bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      if (up) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
-  }
+  bool waitUntilListening() const { return waitUntilAccepting(port_); }
   void kill() {
     if (pid_ > 0) {
       ::kill(pid_, SIGKILL);

@@ -3,18 +3,16 @@
 // same port. Header-only so that the e2e tests can use it too.
 #pragma once
 
-#include <netinet/in.h>
 #include <signal.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tests/services/game-server/server_process.h"
 
 namespace quorlin::testing {
 
@@ -57,18 +55,7 @@ class RedisProcess {
       execvp(argv[0], argv.data());
       _exit(127);
     }
-    for (int i = 0; i < 200; ++i) {
-      int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-      sockaddr_in address{};
-      address.sin_family = AF_INET;
-      address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-      address.sin_port = htons(port_);
-      bool up = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-      ::close(fd);
-      if (up) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
-    return false;
+    return gameserver::testing::waitUntilAccepting(port_);
   }
   void stop() {
     if (pid_ <= 0) return;
