@@ -86,9 +86,9 @@ void RoomDirectory::connect() {
 void RoomDirectory::connected() {
   if (up_) return;
   up_ = true;
-  stats_.redisUp = true;
   spdlog::info("rooms: directory in Redis at {} as node {}: {} rooms of this node listed",
                settings_.redis.shown(), settings_.nodeId, local_.size());
+  stats_.redisUp = true;  // after the log line: whoever sees the counter finds the line
   writeAll();
   heartbeat();
 }
@@ -98,13 +98,13 @@ void RoomDirectory::unavailable(const std::string& why) {
   subscribed_ = subscribed_ && subscriber_.isConnected();
   if (up_) {
     up_ = false;
-    stats_.redisUp = false;
-    ++stats_.redisOutages;
     spdlog::warn(
         "rooms: Redis at {} unavailable ({}): this node keeps its {} rooms and offers only "
         "them until Redis is back",
         settings_.redis.shown(), why, local_.size());
     dropAllViews();
+    ++stats_.redisOutages;
+    stats_.redisUp = false;
   }
   // Both connections start again together.
   commands_.close();

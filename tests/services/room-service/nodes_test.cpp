@@ -308,7 +308,9 @@ TEST_F(TwoNodes, WithoutRedisEachNodeKeepsItsRoomsAndListsThemAgainWhenItIsBack)
   redis_->stop();
   ASSERT_TRUE(eventually([&] { return !a_->nodeStats()->redisUp && !b_->nodeStats()->redisUp; }));
   EXPECT_EQ(a_->nodeStats()->redisOutages, 1u);
-  EXPECT_TRUE(logged("Redis at 127.0.0.1:" + std::to_string(redis_->port()) + " unavailable"));
+  EXPECT_TRUE(eventually([&] {
+    return logged("Redis at 127.0.0.1:" + std::to_string(redis_->port()) + " unavailable");
+  }));
   // The room and the link between the nodes go on; new rooms are this node's own.
   bob->send({{"op", "call"}, {"target", "others"}, {"name", "SendPlayedCardInfos"}});
   EXPECT_EQ(alice->next("call")["from"], 2);
@@ -323,7 +325,7 @@ TEST_F(TwoNodes, WithoutRedisEachNodeKeepsItsRoomsAndListsThemAgainWhenItIsBack)
 
   ASSERT_TRUE(redis_->start());
   ASSERT_TRUE(eventually([&] { return a_->nodeStats()->redisUp && b_->nodeStats()->redisUp; }));
-  EXPECT_TRUE(logged("directory in Redis at"));
+  EXPECT_TRUE(eventually([&] { return logged("directory in Redis at"); }));
   EXPECT_TRUE(eventually([&] { return b_->nodeStats()->remoteRooms == 2; }));
   json joined = joinRandom(*dave);
   EXPECT_EQ(joined["room"], "Id-6") << joined.dump();
@@ -372,7 +374,7 @@ TEST_F(TwoNodes, WhatDoesNotHoldTogetherInRedisOrOnALinkIsSkipped) {
   json refused = joinRandom(*mallory);
   EXPECT_EQ(refused["code"], "noMatch") << refused.dump();
   EXPECT_GT(a_->nodeStats()->linkRefusals + stranger->nodeStats()->linkRefusals, refusals);
-  EXPECT_TRUE(logged("wrong proof"));
+  EXPECT_TRUE(eventually([&] { return logged("wrong proof"); }));
 
   // The nodes still serve: a room of a is found from b.
   auto bob = inLobby(*b_);
