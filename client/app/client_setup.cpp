@@ -41,6 +41,14 @@ std::optional<std::pair<int, int>> parseWindowSize(std::string_view text) {
 
 std::filesystem::path defaultAssetsDir() {
   if (const char* env = std::getenv("QUORLIN_ASSETS"); env && *env) return env;
+  // An installed client (the Debian package: /usr/bin/quorlin) has its assets in
+  // <prefix>/share/quorlin/assets; a client run from its build folder, the source tree's.
+  std::error_code unknown;
+  auto program = std::filesystem::read_symlink("/proc/self/exe", unknown);
+  if (!unknown) {
+    auto installed = program.parent_path().parent_path() / "share" / "quorlin" / "assets";
+    if (std::filesystem::is_directory(installed, unknown)) return installed;
+  }
   return QUORLIN_ASSETS_DIR;
 }
 

@@ -23,6 +23,19 @@ namespace {
 
 using namespace gameserver;
 
+// Where the Debian package keeps the settings (docs/operating.md).
+constexpr const char* kInstalledConfig = "/etc/quorlin/quorlin-server.toml";
+
+// Blocks SIGINT and SIGTERM in the calling thread and every thread it starts later; the set.
+sigset_t blockStopSignals() {
+  sigset_t signals;
+  sigemptyset(&signals);
+  sigaddset(&signals, SIGINT);
+  sigaddset(&signals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  return signals;
+}
+
 int serve(GameServer& server, const ServerConfig& config, const roomservice::RoomSettings& rooms) {
   // A fresh server gets bot players, so that ranked play finds an enemy from the start (once,
   // of several processes starting together on one database).
@@ -51,11 +64,7 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
     return 1;
   }
   // SIGINT and SIGTERM are taken by one thread that stops the front cleanly.
-  sigset_t signals;
-  sigemptyset(&signals);
-  sigaddset(&signals, SIGINT);
-  sigaddset(&signals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+  sigset_t signals = blockStopSignals();
   // The room service runs on its own thread (started with the signals blocked, so they reach
   // the waiter below) and listener, and stops when serve() returns.
   // The room service hands the record of every online match to the game server's storage.
@@ -102,7 +111,11 @@ int report(const std::string& text, bool ok) {
 int main(int argc, char** argv) {
   CLI::App app{"quorlin-server: the Quorlin game server"};
   std::string configPath = "config/quorlin-server.toml";
-  if (const char* env = std::getenv("QUORLIN_SERVER_CONFIG")) configPath = env;
+  if (const char* env = std::getenv("QUORLIN_SERVER_CONFIG"))
+    configPath = env;
+  else if (std::error_code ec; !std::filesystem::exists(configPath, ec) &&
+                               std::filesystem::exists(kInstalledConfig, ec))
+    configPath = kInstalledConfig;  // the package's settings, for admin commands run anywhere
   app.add_option("-c,--config", configPath, "settings file (TOML)");
   std::optional<std::string> listen, publicBase, secret, dataDir, database, storageUrl, content,
       cardList, stageList, smtp, outbox, level;
@@ -268,6 +281,10 @@ int main(int argc, char** argv) {
     return 2;
   }
   spdlog::set_level(spdlog::level::from_str(config->logLevel));
+  // A serving process waits for its stop signals on one thread (serve()); they are blocked
+  // before the storage and the front start theirs, else one of those would take the signal
+  // and the process would die of it instead of stopping cleanly.
+  if (app.get_subcommands().empty()) blockStopSignals();
   bool ok = true;
   // The command's text is computed before `ok` is read.
   auto finish = [&ok](const std::string& text) { return report(text, ok); };

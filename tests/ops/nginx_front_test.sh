@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The shipped config/nginx/quorlin.conf in front of a running quorlin-server: HTTPS to the game
 # server, plain HTTP sent on to HTTPS, the room service's WebSocket upgrade, and the client's
-# address reaching the server's rate limits through the trusted-proxy setting. Skipped (77)
+# address reaching the server's rate limits through the trusted-proxy setting; then the clean
+# stop on SIGTERM, as systemd stops the service. Skipped (77)
 # where nginx is not installed.
 #
 #   tests/ops/nginx_front_test.sh path/to/quorlin-server
@@ -67,4 +68,12 @@ answers="$(logins 198.51.100.7 100000 41)"
 [[ "$(echo "$answers" | head -40 | sort -u)" == "-1" ]] || fail "first 40 logins: $(echo "$answers" | sort | uniq -c)"
 [[ "$(echo "$answers" | tail -1)" == "Unable to Connect" ]] || fail "41st login was not limited"
 [[ "$(logins 198.51.100.8 200000 1)" == "-1" ]] || fail "another client behind nginx was limited"
-echo "nginx front: HTTPS, redirect, WebSocket upgrade and client addresses all pass"
+
+# systemd stops the service with SIGTERM: the server stops cleanly and exits 0.
+kill -TERM "$pid"
+status=0
+wait "$pid" || status=$?
+pid=""
+[[ "$status" == 0 ]] && grep -q "signal 15: stopping" "$work/server.log" ||
+  fail "SIGTERM: exit $status, log: $(tail -3 "$work/server.log")"
+echo "nginx front: HTTPS, redirect, WebSocket upgrade and client addresses pass; SIGTERM stops cleanly"
