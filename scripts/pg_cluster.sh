@@ -8,6 +8,9 @@
 #   pg_cluster.sh stop STATE    stop the server and delete the cluster
 #   pg_cluster.sh halt STATE    stop the server at once (as a crash would), keep the data
 #   pg_cluster.sh resume STATE  start a halted server again on the same port
+#
+# Tests run with fsync off (a halt loses nothing the server wrote, only a machine crash
+# would); QUORLIN_PG_DURABLE=1 keeps PostgreSQL's own defaults, for measurements.
 set -euo pipefail
 command="${1:?usage: pg_cluster.sh start|stop|halt|resume STATE}"
 state="${2:?usage: pg_cluster.sh start|stop|halt|resume STATE}"
@@ -24,10 +27,11 @@ as_owner() {
 }
 
 start_server() {  # folder port
+  local fast="-c fsync=off -c full_page_writes=off"
+  [[ -n "${QUORLIN_PG_DURABLE:-}" ]] && fast=""
   as_owner "$bindir/pg_ctl" -D "$1/data" -l "$1/server.log" -w -t 60 -s \
-    -o "-c listen_addresses=127.0.0.1 -c port=$2 -c unix_socket_directories=$1 \
-        -c fsync=off -c full_page_writes=off -c max_connections=400 \
-        -c shared_buffers=64MB" start
+    -o "-c listen_addresses=127.0.0.1 -c port=$2 -c unix_socket_directories=$1 $fast \
+        -c max_connections=400 -c shared_buffers=128MB" start
 }
 
 case "$command" in
@@ -45,14 +49,14 @@ case "$command" in
     # A port free now may be taken before the server binds it: try others then.
     for attempt in 1 2 3 4 5 6 7 8 9 10; do
       port="$(shuf -i 20000-60999 -n 1)"
-      if start_server "$folder" "$port"; then
+      if start_server "$folder" "$port" 2>>"$folder/start.log"; then
         echo "postgresql://postgres@/postgres?host=$folder&port=$port" >"$state"
         echo "$folder $port" >>"$state"
         echo "pg_cluster.sh: PostgreSQL on port $port, socket in $folder"
         exit 0
       fi
     done
-    cat "$folder/server.log" >&2
+    cat "$folder/start.log" "$folder/server.log" >&2
     exit 1
     ;;
   stop | halt | resume)

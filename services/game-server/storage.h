@@ -279,10 +279,10 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
                                            int readers = 4);
 
 // PostgreSQL at `url` ("postgresql://user@host:port/db" or with "?host=/socket/dir"), with
-// up to `connections` pooled connections. Writes run serializable (retried when the server
-// reports a conflict) and commit before write() returns; a lost connection is replaced on the
-// next use. Creates or migrates the stores' tables under an advisory lock, so that processes
-// starting together migrate once. nullptr and `error` set when the database cannot be
+// up to `connections` pooled connections. A write that changed a row another write changed at
+// the same time runs again on its result, and commits before write() returns; a lost connection is
+// replaced on the next use. Creates or migrates the stores' tables under an advisory lock, so that
+// processes starting together migrate once. nullptr and `error` set when the database cannot be
 // reached or migrated (or its tables are newer than this server).
 std::unique_ptr<Storage> openPostgresStorage(const std::string& url, std::string* error,
                                              int connections = 16);

@@ -1,7 +1,10 @@
 // PostgreSQL implementation of Storage: the same stores and migrations as SQLite's
-// (sql_stores.h, migrations.h) over a pool of connections. Each write is one serializable
-// transaction of its own, so writes of several processes never lose one another's changes;
-// one the server rolls back for a conflict runs again. write() returns true only once the
+// (sql_stores.h, migrations.h) over a pool of connections. Each write is one transaction of
+// its own at REPEATABLE READ: of two writes (of any processes) that change the same row at
+// once, PostgreSQL rolls one back and it runs again on the other's result, so no change is
+// ever lost. (SERIALIZABLE would also refuse writes that merely read near each other: on
+// small tables every save of every account conflicted with every other, and under load
+// most saves failed after all their retries.) write() returns true only once the
 // COMMIT has been answered; a connection that broke before the COMMIT was sent is replaced
 // and the work run again on the new one, one that broke during the COMMIT fails the write
 // (the client is refused, and retries as after any refusal).
@@ -52,7 +55,7 @@ class PostgresStorage final : public Storage {
   }
 
   bool write(const std::function<bool(StorageSession&)>& work) override {
-    return transact("BEGIN ISOLATION LEVEL SERIALIZABLE", work);
+    return transact("BEGIN ISOLATION LEVEL REPEATABLE READ", work);
   }
 
   SharedState* shared() override { return &shared_; }
