@@ -9,6 +9,7 @@
 #include <set>
 
 #include "services/game-server/trusted_proxies.h"
+#include "services/redis_address.h"
 #include "services/settings_field.h"
 
 namespace gameserver {
@@ -41,6 +42,8 @@ std::string validateConfig(const ServerConfig& c) {
     return "storage.url must be empty or start with postgresql://";
   if (c.storageConnections < 1 || c.storageConnections > 1000)
     return "storage.connections must be 1..1000";
+  if (std::string problem; !c.redisUrl.empty() && !services::parseRedisUrl(c.redisUrl, &problem))
+    return problem;
   const auto& l = c.limits;
   for (int value :
        {l.addressPerMinute, l.addressBurst, l.accountPerMinute, l.accountBurst, l.guardedPerMinute,
@@ -186,7 +189,8 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
       c.trustedProxies.push_back(*text);
     }
   }
-  seen.insert("redis.url");  // the room service reads it (its directory of rooms)
+  // The room service reads it too (its directory of rooms).
+  if (!read(table, "redis", "url", c.redisUrl, seen, error)) return std::nullopt;
   // Unknown keys are mistakes (a misspelt setting would silently keep its default).
   for (const auto& [section, node] : table) {
     if (section.str() == "rooms") continue;  // the room service reads and checks its own table

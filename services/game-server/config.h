@@ -62,6 +62,9 @@ struct ServerConfig {
   // every server process on it; "" for the embedded SQLite file.
   std::string storageUrl;
   int storageConnections = 16;  // PostgreSQL connections of this process
+  // "redis://[:password@]host[:port][/db]": request keys and rate-limit buckets in that Redis
+  // (shared by every process using it) instead of the database or memory; "" for none.
+  std::string redisUrl;
   std::string contentDir = "config/content";
   std::string cardList = "assets/CardList.xml";
   // The campaign's stage list, the client's own "StageList" (protocol/stage_list.h): it must

@@ -10,15 +10,22 @@
 
 #include "protocol/starter.h"
 #include "services/game-server/endpoints/endpoints.h"
+#include "services/game-server/redis_counters.h"
 
 namespace gameserver {
 namespace {
 
 constexpr std::string_view kBasePath = "/quorlin_php/";
 
-std::unique_ptr<RequestKeys> keysFor(Storage& storage, const ServerConfig& config) {
-  if (auto* shared = storage.shared())
-    return std::make_unique<SharedKeys>(*shared, config.keyLifetimeSeconds);
+std::unique_ptr<SharedCounters> redisFor(const ServerConfig& config) {
+  std::string error;
+  auto address = services::parseRedisUrl(config.redisUrl, &error);
+  if (!address) return nullptr;  // none set (a bad one is refused with the settings)
+  return std::make_unique<RedisCounters>(*address);
+}
+
+std::unique_ptr<RequestKeys> keysFor(SharedCounters* shared, const ServerConfig& config) {
+  if (shared) return std::make_unique<SharedKeys>(*shared, config.keyLifetimeSeconds);
   return std::make_unique<KeyStore>(config.keyLifetimeSeconds, config.maxOutstandingKeys);
 }
 
@@ -55,9 +62,10 @@ GameServer::GameServer(ServerConfig config, CardCatalogue catalogue,
       storage_(std::move(storage)),
       mailer_(std::move(mailer)),
       clock_(std::move(clock)),
-      keys_(keysFor(*storage_, config_)),
-      limiter_(config_.limits, storage_->shared()),
-      limitClock_(storage_->shared() ? wallSeconds : steadySeconds) {
+      redis_(config_.redisUrl.empty() ? nullptr : redisFor(config_)),
+      keys_(keysFor(sharedCounters(), config_)),
+      limiter_(config_.limits, sharedCounters()),
+      limitClock_(sharedCounters() ? wallSeconds : steadySeconds) {
   addAllRoutes(routes_);
 }
 

@@ -87,6 +87,11 @@ class GameServer {
   std::optional<std::int32_t> startTournament(int type);
 
  private:
+  // Where keys and buckets several processes share live: Redis, else the database; null
+  // when this process keeps them in memory.
+  SharedCounters* sharedCounters() {
+    return redis_ ? redis_.get() : static_cast<SharedCounters*>(storage_->shared());
+  }
   void maintainSeasons();
   void payFinishedTournaments();
   void forgetOldRecords();
@@ -97,6 +102,7 @@ class GameServer {
   std::unique_ptr<Storage> storage_;
   std::unique_ptr<Mailer> mailer_;
   Clock clock_;
+  std::unique_ptr<SharedCounters> redis_;  // when `redis.url` is set
   std::unique_ptr<RequestKeys> keys_;
   RateLimiter limiter_;
   std::function<double()> limitClock_;

@@ -5,8 +5,8 @@
 // KeyStore keeps them in memory, for a server that is the only process on its database: a
 // restart invalidates the outstanding ones. When more than the limit are outstanding the
 // oldest are dropped, open keys (bound to no account) first; open keys fill at most half of
-// the limit. SharedKeys keeps them in the shared state of a database several processes serve
-// (shared_state.h), so that a key issued by one is taken once by any. Thread-safe.
+// the limit. SharedKeys keeps them in the shared counters of a database or Redis several processes
+// use (shared_state.h), so that a key issued by one is taken once by any. Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -65,7 +65,7 @@ class KeyStore final : public RequestKeys {
 
 class SharedKeys final : public RequestKeys {
  public:
-  SharedKeys(SharedState& shared, int lifetimeSeconds)
+  SharedKeys(SharedCounters& shared, int lifetimeSeconds)
       : shared_(shared), lifetime_(lifetimeSeconds) {}
 
   std::string issue(KeyBinding binding, std::int64_t now) override;
@@ -73,7 +73,7 @@ class SharedKeys final : public RequestKeys {
   std::size_t outstanding() const override { return shared_.outstandingKeys(); }
 
  private:
-  SharedState& shared_;
+  SharedCounters& shared_;
   int lifetime_;
 };
 

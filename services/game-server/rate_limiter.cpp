@@ -100,7 +100,7 @@ std::size_t TokenBuckets::tracked() const {
   return count;
 }
 
-RateLimiter::RateLimiter(const RateLimitSettings& s, SharedState* shared) : enabled_(s.enabled) {
+RateLimiter::RateLimiter(const RateLimitSettings& s, SharedCounters* shared) : enabled_(s.enabled) {
   auto table = [&](const char* name, double perSecond,
                    double burst) -> std::unique_ptr<BucketTable> {
     if (shared) return std::make_unique<SharedBuckets>(*shared, name, perSecond, burst);

@@ -59,14 +59,14 @@ class TokenBuckets final : public BucketTable {
 // The buckets of the table `name` in the shared state; `now` is wall-clock seconds.
 class SharedBuckets final : public BucketTable {
  public:
-  SharedBuckets(SharedState& shared, std::string name, double perSecond, double burst)
+  SharedBuckets(SharedCounters& shared, std::string name, double perSecond, double burst)
       : shared_(shared), name_(std::move(name)), perSecond_(perSecond), burst_(burst) {}
   bool take(const std::string& key, double now) override {
     return shared_.takeToken(name_, key, perSecond_, burst_, now);
   }
 
  private:
-  SharedState& shared_;
+  SharedCounters& shared_;
   std::string name_;
   double perSecond_, burst_;
 };
@@ -74,7 +74,7 @@ class SharedBuckets final : public BucketTable {
 class RateLimiter {
  public:
   // In memory, or in `shared` when it is given (its clock must then be the wall clock).
-  explicit RateLimiter(const RateLimitSettings& settings, SharedState* shared = nullptr);
+  explicit RateLimiter(const RateLimitSettings& settings, SharedCounters* shared = nullptr);
 
   // The refusal answer of `endpoint` when this request is over a limit (its tokens are then
   // spent up to the bucket that refused); nullopt when it may go on. `peer` is the client's

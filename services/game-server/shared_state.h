@@ -1,7 +1,8 @@
-// What every server process on one database must agree on: the request keys, the rate-limit
-// buckets and the right to run the upkeep. A storage whose database several processes share
-// (PostgreSQL) keeps them there; the embedded one serves a single process, which keeps them
-// in memory (Storage::shared() is then null). Thread-safe.
+// What every server process on one database must agree on: the request keys and the
+// rate-limit buckets (SharedCounters: in the database, or in Redis when `redis.url` is set),
+// and the right to run the upkeep (SharedState: the database's). A storage whose database
+// several processes share (PostgreSQL) has them; the embedded one serves a single process,
+// which keeps them in memory (Storage::shared() is then null). Thread-safe.
 #pragma once
 
 #include <cstdint>
@@ -18,9 +19,9 @@ struct StoredKey {
   std::int64_t expires = 0;
 };
 
-class SharedState {
+class SharedCounters {
  public:
-  virtual ~SharedState() = default;
+  virtual ~SharedCounters() = default;
   // Stores a new request key; false on a storage failure.
   virtual bool putKey(std::string_view key, const StoredKey& stored) = 0;
   // Removes `key` and returns what was stored with it; nullopt when there was none or on a
@@ -34,6 +35,10 @@ class SharedState {
   // process. A storage failure lets the request through (it fails at its own storage step).
   virtual bool takeToken(std::string_view table, std::string_view key, double perSecond,
                          double burst, double now) = 0;
+};
+
+class SharedState : public SharedCounters {
+ public:
   // Runs `work` while holding the lock `name` of every process on the database (waiting for
   // it); false when the lock could not be taken (storage failure), `work` not run.
   virtual bool exclusive(std::string_view name, const std::function<void()>& work) = 0;

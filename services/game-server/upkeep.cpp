@@ -21,7 +21,7 @@ void GameServer::upkeep() {
       ensureTournamentScheduled();
       payFinishedTournaments();
       forgetOldRecords();
-      if (auto* shared = storage_->shared()) shared->dropKeysExpiredAt(now());
+      if (auto* shared = sharedCounters()) shared->dropKeysExpiredAt(now());
     } catch (const std::exception& e) {
       spdlog::error("upkeep: {}", e.what());
     }

@@ -17,20 +17,15 @@
 
 #include <boost/asio/io_context.hpp>
 
+#include "services/redis_address.h"
+
 struct redisAsyncContext;
 struct redisReply;
 
 namespace roomservice {
 
-struct RedisAddress {
-  std::string host = "127.0.0.1";
-  int port = 6379;
-  std::string password;  // AUTH when not empty; never logged
-  int database = 0;
-  std::string shown() const { return host + ":" + std::to_string(port); }
-};
-// "redis://[:password@]host[:port][/database]"; nothing with `error` set otherwise.
-std::optional<RedisAddress> parseRedisUrl(const std::string& url, std::string* error);
+using services::parseRedisUrl;
+using services::RedisAddress;
 
 class RedisConnection {
  public:

@@ -17,11 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string get(unsigned short port, const std::string& target) {
-  auto answer = loopbackRequest(port, "GET", target);
-  return answer ? answer->body : "";
-}
-
 TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
   if (!fs::exists(serverBinary())) GTEST_SKIP() << "quorlin-server is not built";
   fs::path dir = fs::temp_directory_path() / ("quorlin-crash-" + std::to_string(getpid()));
@@ -41,10 +36,10 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
                           (dir / "CardList.xml").string(), "--no-rate-limits"});
     ASSERT_TRUE(server.waitUntilListening());
     if (id == 0) {
-      std::string key = get(port, "/quorlin_php/crypt_key.php");
-      id = std::stoi(
-          get(port, signer.sign("/quorlin_php/register.php?id_device=crashtest000000&name=Crash",
-                                key, "", "&id_key=", base)));
+      std::string key = loopbackGet(port, "/quorlin_php/crypt_key.php");
+      id = std::stoi(loopbackGet(
+          port, signer.sign("/quorlin_php/register.php?id_device=crashtest000000&name=Crash", key,
+                            "", "&id_key=", base)));
       // Gold to spend: each save below spends one more (a save may not mint gold).
       std::string grant = serverBinary() + " --config " + QUORLIN_SOURCE_DIR +
                           "/config/quorlin-server.toml --data-dir " + (dir / "data").string() +
@@ -56,7 +51,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
     }
     // After the restart the stored gold is the last save answered "OK", or the one after it
     // (committed, but killed before its answer went out).
-    std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
+    std::string record = loopbackGet(port, "/quorlin_php/login.php?id=" + std::to_string(id));
     int stored = std::stoi(split(record, '/').at(6));
     EXPECT_TRUE(stored == lastOk || stored == lastOk - 1)
         << "stored " << stored << " last OK " << lastOk;
@@ -68,13 +63,14 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
       server.kill();
     });
     for (int gold = lastOk - 1; !killed; --gold) {
-      std::string key = get(port, "/quorlin_php/crypt_key_dev.php?id=" + std::to_string(id) +
-                                      "&id_d=crashtest000000");
+      std::string key =
+          loopbackGet(port, "/quorlin_php/crypt_key_dev.php?id=" + std::to_string(id) +
+                                "&id_d=crashtest000000");
       if (key.size() != 32) break;
       std::string save = signer.sign("/quorlin_php/updateGeneric.php?id=" + std::to_string(id) +
                                          "&gold=" + std::to_string(gold),
                                      key, "", "&id_key=", base);
-      if (get(port, save) != "OK") break;
+      if (loopbackGet(port, save) != "OK") break;
       lastOk = gold;
     }
     killer.join();
@@ -84,7 +80,7 @@ TEST(CrashSafety, EverySaveAnsweredOkSurvivesAKill) {
                        {"--content", (dir / "content").string(), "--card-list",
                         (dir / "CardList.xml").string(), "--no-rate-limits"});
   ASSERT_TRUE(server.waitUntilListening());
-  std::string record = get(port, "/quorlin_php/login.php?id=" + std::to_string(id));
+  std::string record = loopbackGet(port, "/quorlin_php/login.php?id=" + std::to_string(id));
   EXPECT_NE(record, "");
   fs::remove_all(dir);
 }

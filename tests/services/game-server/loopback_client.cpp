@@ -37,6 +37,11 @@ std::optional<LoopbackAnswer> loopbackRequest(unsigned short port, const std::st
   }
 }
 
+std::string loopbackGet(unsigned short port, const std::string& target) {
+  auto answer = loopbackRequest(port, "GET", target);
+  return answer ? answer->body : "";
+}
+
 unsigned short freePort() {
   asio::io_context io;
   asio::ip::tcp::acceptor acceptor(io,

@@ -15,6 +15,8 @@ struct LoopbackAnswer {
 std::optional<LoopbackAnswer> loopbackRequest(unsigned short port, const std::string& method,
                                               const std::string& target,
                                               const std::string& body = "");
+// The body of a GET's answer, "" when there is none.
+std::string loopbackGet(unsigned short port, const std::string& target);
 // A port that was free a moment ago.
 unsigned short freePort();
 

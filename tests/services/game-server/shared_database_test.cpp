@@ -21,11 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string get(unsigned short port, const std::string& target) {
-  auto answer = loopbackRequest(port, "GET", target);
-  return answer ? answer->body : "";
-}
-
 std::int64_t count(const std::string& url, const std::string& sql) {
   pqxx::connection connection(url);
   return pqxx::nontransaction(connection).exec(sql)[0][0].as<std::int64_t>();
@@ -94,32 +89,34 @@ TEST_F(SharedDatabase, ThreeProcessesShareKeysLimitsUpkeepAndTheDeal) {
 
   // An open key from the first process registers on the second; the same request replayed
   // on the third (and on the first) is refused.
-  std::string key = get(ports_[0], "/quorlin_php/crypt_key.php");
+  std::string key = loopbackGet(ports_[0], "/quorlin_php/crypt_key.php");
   ASSERT_EQ(key.size(), 32u);
   const std::string registration =
       "/quorlin_php/register.php?id_device=sharedtest00000&name=Sharer";
-  std::string id = get(ports_[1], signer_.sign(registration, key, "", "&id_key=", base(ports_[1])));
+  std::string id =
+      loopbackGet(ports_[1], signer_.sign(registration, key, "", "&id_key=", base(ports_[1])));
   ASSERT_EQ(id, "31");
   for (unsigned short port : {ports_[2], ports_[0]})
-    EXPECT_EQ(get(port, signer_.sign(registration, key, "", "&id_key=", base(port))), "-3");
+    EXPECT_EQ(loopbackGet(port, signer_.sign(registration, key, "", "&id_key=", base(port))), "-3");
 
   // A device key from the third process saves on the first; replayed on the second, refused.
-  key = get(ports_[2], "/quorlin_php/crypt_key_dev.php?id=" + id + "&id_d=sharedtest00000");
+  key = loopbackGet(ports_[2], "/quorlin_php/crypt_key_dev.php?id=" + id + "&id_d=sharedtest00000");
   ASSERT_EQ(key.size(), 32u);
   const std::string save = "/quorlin_php/updateGeneric.php?id=" + id + "&gold=900";
-  EXPECT_EQ(get(ports_[0], signer_.sign(save, key, "", "&id_key=", base(ports_[0]))), "OK");
-  EXPECT_NE(get(ports_[1], signer_.sign(save, key, "", "&id_key=", base(ports_[1]))), "OK");
+  EXPECT_EQ(loopbackGet(ports_[0], signer_.sign(save, key, "", "&id_key=", base(ports_[0]))), "OK");
+  EXPECT_NE(loopbackGet(ports_[1], signer_.sign(save, key, "", "&id_key=", base(ports_[1]))), "OK");
 
   // Three recovery mails an hour to one address, counted over every process.
-  ASSERT_EQ(get(ports_[0], "/quorlin_php/register_mail.php?id=" + id + "&mail=s%40example.com"),
-            "OK");
+  ASSERT_EQ(
+      loopbackGet(ports_[0], "/quorlin_php/register_mail.php?id=" + id + "&mail=s%40example.com"),
+      "OK");
   for (unsigned short port : ports_)
-    EXPECT_EQ(get(port, "/quorlin_php/send_mail.php?mail=s%40example.com"), "OK");
-  EXPECT_EQ(get(ports_[0], "/quorlin_php/send_mail.php?mail=s%40example.com"), "-1");
+    EXPECT_EQ(loopbackGet(port, "/quorlin_php/send_mail.php?mail=s%40example.com"), "OK");
+  EXPECT_EQ(loopbackGet(ports_[0], "/quorlin_php/send_mail.php?mail=s%40example.com"), "-1");
 
   // The daily deal (its cards and the day's start; the answer ends with the server's time).
   auto deal = [&](unsigned short port) {
-    std::string answer = get(port, "/quorlin_php/shop_rotation.php");
+    std::string answer = loopbackGet(port, "/quorlin_php/shop_rotation.php");
     return answer.substr(0, answer.rfind('/'));
   };
   EXPECT_FALSE(deal(ports_[0]).empty());
@@ -158,10 +155,11 @@ TEST_F(DatabaseAway, SavesAreRefusedWhileItIsGoneAndEveryOkSurvives) {
   constexpr int kPlayers = 4;
   std::vector<std::string> ids;
   for (int i = 0; i < kPlayers; ++i) {
-    std::string key = get(port, "/quorlin_php/crypt_key.php");
-    ids.push_back(get(port, signer_.sign("/quorlin_php/register.php?id_device=awaytest000000" +
-                                             std::to_string(i) + "&name=Away" + std::to_string(i),
-                                         key, "", "&id_key=", base(port))));
+    std::string key = loopbackGet(port, "/quorlin_php/crypt_key.php");
+    ids.push_back(
+        loopbackGet(port, signer_.sign("/quorlin_php/register.php?id_device=awaytest000000" +
+                                           std::to_string(i) + "&name=Away" + std::to_string(i),
+                                       key, "", "&id_key=", base(port))));
     ASSERT_GT(std::atoi(ids.back().c_str()), 0) << ids.back();
   }
   // Each player saves less gold each time (a save may not mint gold); a refused save is tried
@@ -213,7 +211,7 @@ TEST_F(DatabaseAway, SavesAreRefusedWhileItIsGoneAndEveryOkSurvives) {
   // Every save answered "OK" is stored: the gold is the last one, or the one after it (a save
   // whose COMMIT went out as the database went away is refused, yet may have committed).
   for (int p = 0; p < kPlayers; ++p) {
-    std::string record = get(port, "/quorlin_php/login.php?id=" + ids[p]);
+    std::string record = loopbackGet(port, "/quorlin_php/login.php?id=" + ids[p]);
     auto fields = split(record, '/');
     ASSERT_GT(fields.size(), 6u) << record;
     int stored = std::stoi(fields.at(6));
