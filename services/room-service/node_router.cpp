@@ -17,7 +17,6 @@ namespace {
 constexpr std::size_t kMostCandidates = 8;  // rooms of other nodes one random join tries
 constexpr std::size_t kMostHeld = 64;       // client messages held while a join is under way
 constexpr std::int64_t kJoinTimeoutMs = 5000;
-constexpr std::int64_t kParkedPingMs = 5000;
 
 // The value of the first "op" in a message. For the hub's own messages that is the message's
 // op (the hub writes keys in order and escapes quotes in values); for a client's it only
@@ -79,6 +78,10 @@ struct NodeRouter::Route final : PeerLink {
   std::unique_ptr<Join> join;
   std::deque<std::string> held;
   std::int64_t parkedUntil = 0, lastPing = 0;
+  // Messages went to the other node since the hub last heard of the client; the hub's pongs
+  // to pings the router said for the client go nowhere.
+  bool heard = false;
+  int pongsToSwallow = 0;
   bool capturing = false, retired = false;
   std::vector<Message> captured;
 
@@ -137,10 +140,15 @@ void NodeRouter::fromClient(Route& r, std::string_view text) {
   const std::string_view op = sniffOp(text);
   if (r.remote && r.remote->active && r.remote->leg) {
     if (op == proto::op::hello) return hub_.receive(r.local, text);
-    if (op == proto::op::ping) hub_.receive(r.local, text);  // the client is alive here too
+    r.heard = true;
+    if (op == proto::op::ping) {
+      hub_.receive(r.local, text);  // the client is alive here too
+      r.heard = false;
+      r.lastPing = clock_();
+    }
     if (op == proto::op::leaveRoom) {
       json j = json::parse(text, nullptr, false);
-      r.remote->keepOnLeave = j.is_object() && j.value("keep", false) == true;
+      r.remote->keepOnLeave = flagField(j, "keep");
     }
     return links_.sendLeg(r.remote->leg, text);
   }
@@ -172,8 +180,8 @@ void NodeRouter::joinRandom(Route& r, std::string_view text) {
   };
   if (answers.size() != 1 || !r.inLobby) return passOn();
   json answer = json::parse(*answers[0], nullptr, false);
-  if (!answer.is_object() || answer.value("op", "") != proto::op::joinFailed ||
-      answer.value("code", "") != proto::code::noMatch)
+  if (textField(answer, "op") != proto::op::joinFailed ||
+      textField(answer, "code") != proto::code::noMatch)
     return passOn();
   // Nothing here: the other nodes' rooms in the same lobby, by the same terms. The hub has
   // accepted the request, so its fields are of the right kinds.
@@ -190,7 +198,7 @@ void NodeRouter::joinRandom(Route& r, std::string_view text) {
     return passOn();
   if (j.contains("maxPlayers") && j["maxPlayers"].is_number_integer())
     terms.maxPlayers = j["maxPlayers"].get<std::int64_t>();
-  const bool fill = j.value("mode", std::string("fill")) != "random";
+  const bool fill = textField(j, "mode", "fill") != "random";
   auto found =
       directory_.candidates(r.version, r.lobby, r.lobbyType, terms, fill, kMostCandidates + 1);
   // Never back into the player's own kept place.
@@ -352,10 +360,11 @@ void NodeRouter::fromHub(Route& r, const Message& m) {
   if (r.capturing) return r.captured.push_back(m);
   const std::string_view op = sniffOp(*m);
   if (op == proto::op::call) return toClient(r, m);
+  if (op == proto::op::pong && r.pongsToSwallow > 0) return void(--r.pongsToSwallow);
   if (op == proto::op::welcome) {
     json j = json::parse(*m, nullptr, false);
-    r.token = j.value("session", "");
-    r.version = j.value("version", "");
+    r.token = textField(j, "session");
+    r.version = textField(j, "version");
     if (auto orphan = orphans_.find(r.token); orphan != orphans_.end()) {
       // The same player on a new connection: its place on the other node comes along.
       r.remote = std::move(orphan->second);
@@ -368,8 +377,8 @@ void NodeRouter::fromHub(Route& r, const Message& m) {
   } else if (op == proto::op::lobbyJoined) {
     json j = json::parse(*m, nullptr, false);
     r.inLobby = true;
-    r.lobby = j.value("lobby", "");
-    r.lobbyType = proto::lobbyTypeFromText(j.value("type", "")).value_or(r.lobbyType);
+    r.lobby = textField(j, "lobby");
+    r.lobbyType = proto::lobbyTypeFromText(textField(j, "type")).value_or(r.lobbyType);
   } else if (op == proto::op::lobbyLeft) {
     r.inLobby = false;
   } else if (op == proto::op::roomJoined) {
@@ -517,10 +526,16 @@ void NodeRouter::tick() {
       joinFailed(*r, std::nullopt);
     }
   }
-  // Parked sessions stay known to the hub, which ends connections it hears nothing from.
+  // The hub ends connections it hears nothing from: it hears of parked sessions, and of
+  // clients whose messages all went to another node, as if they had pinged, well within
+  // its idle timeout.
+  const std::int64_t touchMs =
+      std::min<std::int64_t>(5000, hub_.settings().idleTimeoutSeconds * 1000 / 3);
   for (auto& [id, r] : routes_)
-    if (!r->client && r->local && now - r->lastPing >= kParkedPingMs) {
+    if (r->local && (!r->client || r->heard) && now - r->lastPing >= touchMs) {
       r->lastPing = now;
+      r->heard = false;
+      if (r->client) ++r->pongsToSwallow;
       hub_.receive(r->local, R"({"op":"ping"})");
     }
   orphans_.clear();

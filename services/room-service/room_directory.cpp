@@ -166,8 +166,11 @@ void RoomDirectory::writeAll() {
   }
   flush();
   commands_.command({"PEXPIRE", hash, std::to_string(settings_.nodeTtlMs)});
+  // The address too: a node started again under its name may listen elsewhere now.
   commands_.command(
-      {"PUBLISH", key("rooms"), json{{"node", settings_.nodeId}, {"reset", true}}.dump()});
+      {"PUBLISH", key("rooms"),
+       json{{"node", settings_.nodeId}, {"reset", true}, {"address", settings_.linkAddress}}
+           .dump()});
 }
 
 // --- Heartbeat: this node's keys renewed, the others' read ----------------------------------
@@ -253,7 +256,12 @@ void RoomDirectory::nodesRead(const std::vector<std::string>& ids, const redisRe
 }
 
 void RoomDirectory::load(const std::string& node) {
-  nodes_[node].loading = true;
+  // What the node held before goes: a node that started again numbers its rooms and
+  // changes from 1 again, so nothing of its earlier life may outrank them.
+  NodeView& fresh = nodes_[node];
+  clearRooms(node, fresh);
+  fresh.loading = true;
+  fresh.closedWhileLoading.clear();
   commands_.command({"HGETALL", key("rooms:" + node)}, [this, node](const redisReply* r) {
     auto it = nodes_.find(node);
     if (it == nodes_.end()) return;
@@ -289,11 +297,18 @@ void RoomDirectory::message(const std::string& textIn) {
   auto it = nodes_.find(node);
   if (it == nodes_.end()) return;  // not known live yet: the heartbeat loads it whole
   NodeView& view = it->second;
-  if (m.value("reset", false)) return load(node);
+  if (flagField(m, "reset")) {
+    const std::string address =
+        m.contains("address") && m["address"].is_string() ? m["address"] : "";
+    if (!validLinkAddress(address))
+      return skipped("a message of node " + node, "its address is not host:port");
+    view.address = address;
+    return load(node);
+  }
   if (!m.contains("rev") || !m["rev"].is_number_unsigned())
     return skipped("a message of node " + node, "no rev");
   const std::uint64_t rev = m["rev"];
-  if (m.value("closed", false)) {
+  if (flagField(m, "closed")) {
     if (!m.contains("seq") || !m["seq"].is_number_unsigned())
       return skipped("a message of node " + node, "no room number");
     const std::uint64_t seq = m["seq"];
@@ -334,11 +349,15 @@ void RoomDirectory::erase(const std::string& node, NodeView& view, std::uint64_t
 void RoomDirectory::dropNode(const std::string& node) {
   auto it = nodes_.find(node);
   if (it == nodes_.end()) return;
-  std::vector<std::uint64_t> seqs;
-  for (const auto& [seq, entry] : it->second.rooms) seqs.push_back(seq);
-  for (auto seq : seqs) erase(node, it->second, seq);
+  clearRooms(node, it->second);
   nodes_.erase(node);
   countRooms();
+}
+
+void RoomDirectory::clearRooms(const std::string& node, NodeView& view) {
+  std::vector<std::uint64_t> seqs;
+  for (const auto& [seq, entry] : view.rooms) seqs.push_back(seq);
+  for (auto seq : seqs) erase(node, view, seq);
 }
 
 void RoomDirectory::dropAllViews() {

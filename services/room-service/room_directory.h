@@ -95,6 +95,7 @@ class RoomDirectory final : public ListingWatcher {
   void upsert(const std::string& node, NodeView& view, std::uint64_t rev, RoomListing listing);
   void erase(const std::string& node, NodeView& view, std::uint64_t seq);
   void dropNode(const std::string& node);
+  void clearRooms(const std::string& node, NodeView& view);
   void dropAllViews();
   void skipped(const std::string& what, const std::string& why);
   void countRooms();

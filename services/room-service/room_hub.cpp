@@ -316,7 +316,10 @@ struct RoomHub::State {
     const json& name = j.contains("lobby") ? j["lobby"] : json("");
     if (!name.is_string() || name.get_ref<const std::string&>().size() > proto::kMaxNameBytes)
       return refuse(peer, opName, proto::code::badMessage, "lobby must be a text of 0..64 bytes");
-    auto type = proto::lobbyTypeFromText(j.value("type", std::string("default")));
+    // Read by kind: a type that is not a text is refused, not thrown over.
+    auto type = !j.contains("type")     ? std::optional(proto::LobbyType::standard)
+                : j["type"].is_string() ? proto::lobbyTypeFromText(j["type"].get<std::string>())
+                                        : std::nullopt;
     if (!type) return refuse(peer, opName, proto::code::badMessage, "type must be default or sql");
     Lobby* lobby = lobbyOf(*peer.session->realm, name.get<std::string>(), *type);
     if (!lobby) return refuse(peer, opName, proto::code::roomLimit, "too many lobbies");
@@ -490,6 +493,8 @@ struct RoomHub::State {
         return fail(proto::code::badMessage, "maxPlayers must be an integer");
       wantedMax = j["maxPlayers"].get<std::int64_t>();
     }
+    if (j.contains("mode") && !j["mode"].is_string())
+      return fail(proto::code::badMessage, "mode must be fill or random");
     std::string mode = j.value("mode", std::string("fill"));
     if (mode != "fill" && mode != "random")
       return fail(proto::code::badMessage, "mode must be fill or random");

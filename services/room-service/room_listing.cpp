@@ -34,7 +34,7 @@ bool integerField(const json& entry, const char* key, std::int64_t low, std::int
   return out >= low && out <= high;
 }
 
-bool flagField(const json& entry, const char* key, bool& out) {
+bool readFlag(const json& entry, const char* key, bool& out) {
   auto it = entry.find(key);
   if (it == entry.end() || !it->is_boolean()) return false;
   out = it->get<bool>();
@@ -42,6 +42,18 @@ bool flagField(const json& entry, const char* key, bool& out) {
 }
 
 }  // namespace
+
+std::string textField(const json& object, const char* key, const std::string& fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  return it != object.end() && it->is_string() ? it->get<std::string>() : fallback;
+}
+
+bool flagField(const json& object, const char* key, bool fallback) {
+  if (!object.is_object()) return fallback;
+  auto it = object.find(key);
+  return it != object.end() && it->is_boolean() ? it->get<bool>() : fallback;
+}
 
 bool matchesRandomJoin(const RoomListing& room, const RandomJoinTerms& terms) {
   if (!room.open || !room.visible || room.full()) return false;
@@ -84,7 +96,7 @@ std::optional<RoomListing> listingFromJson(const json& entry, std::string* error
   if (!integerField(entry, "seq", 1, INT64_MAX, seq)) return bad("seq");
   if (!integerField(entry, "maxPlayers", 1, kMaxPlayers, maxPlayers)) return bad("maxPlayers");
   if (!integerField(entry, "players", 0, maxPlayers, players)) return bad("players");
-  if (!flagField(entry, "open", l.open) || !flagField(entry, "visible", l.visible))
+  if (!readFlag(entry, "open", l.open) || !readFlag(entry, "visible", l.visible))
     return bad("open/visible");
   if (!integerField(entry, "created", 0, INT64_MAX, l.created)) return bad("created");
   auto listed = entry.find("listed");

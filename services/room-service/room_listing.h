@@ -48,6 +48,12 @@ struct RandomJoinTerms {
 // Whether an open, visible room that is not full matches the terms.
 bool matchesRandomJoin(const RoomListing& listing, const RandomJoinTerms& terms);
 
+// Fields read from outside input, where nlohmann's value() would throw on a wrong kind: the
+// text or flag at `key`, or the fallback when it is missing or of another kind.
+std::string textField(const nlohmann::json& object, const char* key,
+                      const std::string& fallback = "");
+bool flagField(const nlohmann::json& object, const char* key, bool fallback = false);
+
 nlohmann::json toJson(const RoomListing& listing);
 // The listing an entry describes, or nothing with `error` set when any field is missing,
 // of the wrong kind or out of bounds.

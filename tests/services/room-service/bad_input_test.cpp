@@ -46,6 +46,7 @@ TEST_F(BadInputTest, MalformedAndForbiddenMessagesGetAnErrorAnswer) {
       {"{\"op\":\"joinRoom\",\"room\":7}", "badMessage"},
       {"{\"op\":\"rejoinRoom\",\"room\":\"bystanders\"}", "noPlace"},
       {"{\"op\":\"joinLobby\",\"type\":\"graph\"}", "badMessage"},
+      {"{\"op\":\"joinLobby\",\"type\":5}", "badMessage"},
       {"{\"op\":\"createRoom\",\"maxPlayers\":0}", "badMessage"},
       {"{\"op\":\"createRoom\",\"maxPlayers\":2.5}", "badMessage"},
       {"{\"op\":\"createRoom\",\"playerTtl\":-1}", "badMessage"},
@@ -63,6 +64,11 @@ TEST_F(BadInputTest, MalformedAndForbiddenMessagesGetAnErrorAnswer) {
     EXPECT_EQ(got[0]["code"], code) << text;
     EXPECT_TRUE(got[0]["op"] == "error" || got[0]["op"] == "joinFailed") << text;
   }
+  // Fields of the wrong kind in a lobby, too.
+  send(c, {{"op", "joinLobby"}, {"lobby", "l"}, {"type", "sql"}});
+  next(c, "lobbyJoined");
+  send(c, {{"op", "joinRandom"}, {"mode", 5}});
+  EXPECT_EQ(next(c, "joinFailed")["code"], "badMessage");
   EXPECT_FALSE(c.link.ended);
   expectBystandersUntouched();
 }

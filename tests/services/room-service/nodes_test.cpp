@@ -102,6 +102,7 @@ const json kRankedRoom = {{"op", "createRoom"},
                           {"properties", {{"C0", 1500}, {"C1", 0}}},
                           {"lobbyProperties", {"C0", "C1"}}};
 const char* kFilter = "C0 > 1450 AND C0 < 1550 AND C1 = 0";
+const char* kSecret = "a secret both nodes hold";
 
 class TwoNodes : public ::testing::Test {
  protected:
@@ -131,14 +132,16 @@ class TwoNodes : public ::testing::Test {
     redis_.reset();
     std::filesystem::remove_all(dir_);
   }
-  std::unique_ptr<RoomServiceThread> startNode(
-      const std::string& id, const std::string& secret = "a secret both nodes hold") {
+  std::unique_ptr<RoomServiceThread> startNode(const std::string& id,
+                                               const std::string& secret = kSecret,
+                                               int idleSeconds = 30) {
     RoomSettings s;
     s.port = 0;
     s.nodePort = 0;
     s.nodeId = id;
     s.redisUrl = redis_->url();
     s.nodeSecret = secret;
+    s.idleTimeoutSeconds = idleSeconds;
     std::string error;
     auto node = RoomServiceThread::start(s, &error);
     EXPECT_TRUE(node) << error;
@@ -228,7 +231,7 @@ TEST_F(TwoNodes, ClientsOfBothNodesMeetAndPlayInTheRoomOfOne) {
   EXPECT_EQ(carol->next("joinFailed")["code"], "nameTaken");
 
   // Leaving through the node: the room's other player hears it, the lobby is this node's.
-  bob->send({{"op", "leaveRoom"}});
+  bob->send({{"op", "leaveRoom"}, {"keep", "yes"}});  // not a flag: the place is not kept
   EXPECT_EQ(bob->next("roomLeft")["op"], "roomLeft");
   json left = alice->next("playerLeft");
   EXPECT_EQ(left["actor"], 2);
@@ -266,6 +269,28 @@ TEST_F(TwoNodes, ADroppedPlayerTakesItsKeptPlaceOnTheOtherNodeBack) {
   EXPECT_EQ(alice->next("call")["name"], "EnemyPausedGame");
 }
 
+TEST_F(TwoNodes, APlayerWhoseMessagesAllGoToTheOtherNodeIsNotIdleOnItsOwn) {
+  a_ = startNode("a", kSecret, 2);
+  b_ = startNode("b", kSecret, 2);
+  ASSERT_TRUE(
+      eventually([&] { return a_->nodeStats()->nodes == 1 && b_->nodeStats()->nodes == 1; }));
+  auto alice = creator(*a_, *b_, "Id-8");
+  auto bob = inLobby(*b_);
+  ASSERT_EQ(joinRandom(*bob)["op"], "roomJoined");
+  alice->next("playerEntered");
+  // Four seconds of calls without a ping: Bob's own node never hears from him, yet keeps him.
+  for (int i = 0; i < 16; ++i) {
+    bob->send({{"op", "call"}, {"target", "others"}, {"name", "SendPlayedCardInfos"}});
+    alice->send({{"op", "call"}, {"target", "others"}, {"name", "SendPlayedCardInfos"}});
+    EXPECT_EQ(alice->next("call")["from"], 2);
+    EXPECT_EQ(bob->next("call")["from"], 1);
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));
+  }
+  // Silence is idleness, as on one node.
+  std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+  EXPECT_EQ(bob->next("bye")["code"], "idle");
+}
+
 TEST_F(TwoNodes, ANodeThatDiesTakesOnlyItsOwnRooms) {
   auto alice = creator(*a_, *b_, "Id-3");  // a room of node a, with a player of b
   auto bob = inLobby(*b_);
@@ -297,6 +322,20 @@ TEST_F(TwoNodes, ANodeThatDiesTakesOnlyItsOwnRooms) {
   back->send({{"op", "rejoinRoom"}, {"room", "Id-3"}});
   json failed = back->next("joinFailed");
   EXPECT_TRUE(failed["code"] == "unknownRoom" || failed["code"] == "noPlace") << failed.dump();
+}
+
+TEST_F(TwoNodes, ANodeStartedAgainUnderItsNameListsOnlyItsNewRooms) {
+  auto alice = creator(*a_, *b_, "Id-9");
+  alice.reset();
+  a_.reset();
+  a_ = startNode("a");  // numbers its rooms and changes from 1 again
+  auto carol = creator(*a_, *b_, "Id-10");
+  EXPECT_TRUE(eventually([&] { return b_->nodeStats()->remoteRooms == 1; }));
+  auto bob = inLobby(*b_);
+  bob->send({{"op", "joinRoom"}, {"room", "Id-9"}});
+  json gone = bob->next("joinFailed");
+  EXPECT_EQ(gone["code"], "unknownRoom") << gone.dump();
+  EXPECT_EQ(joinRandom(*bob)["room"], "Id-10");
 }
 
 TEST_F(TwoNodes, WithoutRedisEachNodeKeepsItsRoomsAndListsThemAgainWhenItIsBack) {
@@ -343,7 +382,9 @@ TEST_F(TwoNodes, WhatDoesNotHoldTogetherInRedisOrOnALinkIsSkipped) {
                                  "visible":true,"listed":{},"created":0}})"})
     redis.run({"HSET", "quorlin:rooms:x", std::to_string(std::hash<std::string>{}(entry)), entry});
   for (const char* message : {"[]", R"({"node":"x"})", R"({"node":"x","rev":2,"listing":7})",
-                              R"({"node":"x","rev":3,"closed":true})", "\xff\xfe"})
+                              R"({"node":"x","rev":3,"closed":true})",
+                              R"({"node":"x","rev":4,"reset":"yes","closed":"yes"})",
+                              R"({"node":"x","reset":true,"address":"nowhere"})", "\xff\xfe"})
     redis.run({"PUBLISH", "quorlin:rooms", message});
   EXPECT_TRUE(eventually([&] { return a_->nodeStats()->malformedEntries >= 6; }));
   EXPECT_EQ(a_->nodeStats()->remoteRooms, 0u);
