@@ -290,6 +290,11 @@ int main(int argc, char** argv) {
   auto finish = [&ok](const std::string& text) { return report(text, ok); };
   // Both work on the database file itself, before any server has opened it.
   std::string databasePath = resolvePath(config->dataDir, config->database);
+  if ((*backup || *restore) && !config->storageUrl.empty())
+    return report(
+        "the data is in PostgreSQL (storage.url): back it up with pg_dump and restore "
+        "it with pg_restore (docs/operating.md)",
+        false);
   if (*backup) return finish(backupDatabase(databasePath, backupPath, ok));
   if (*restore) return finish(restoreDatabase(backupPath, databasePath, ok));
 
