@@ -42,6 +42,9 @@ struct Options {
   std::string mode, base, publicBase, secret = "Q7rL2mXv9KpT4wZs8NbC", cacert;
   std::vector<Account> accounts;
   int connections = 64, threads = 4;
+  // Saves lower each account's gold from here, so that no save is a rise the economy checks
+  // refuse: the accounts must hold more, and a later run starts lower than an earlier one.
+  int startGold = 40'000'000;
   double seconds = 10;
 };
 
@@ -49,9 +52,7 @@ struct Options {
 struct Connection {
   CURL* easy = nullptr;
   Account account;
-  // Saves lower the gold from here, so that no save is a rise the economy checks refuse: the
-  // harness grants each account more than this first.
-  int gold = 40'000'000;
+  int gold = 0;  // the gold the next save stores: one less each time
   bool wantsKey = true;
   std::string body;
   Clock::time_point started;
@@ -94,6 +95,7 @@ void runThread(const Options& o, int first, int count, Clock::time_point end, To
   for (int i = 0; i < count; ++i) {
     auto& c = connections[static_cast<std::size_t>(i)];
     c.account = o.accounts[static_cast<std::size_t>(first + i) % o.accounts.size()];
+    c.gold = o.startGold;
     c.easy = curl_easy_init();
     curl_easy_setopt(c.easy, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c.easy, CURLOPT_WRITEDATA, &c.body);
@@ -176,6 +178,8 @@ int main(int argc, char** argv) {
   app.add_option("--threads", o.threads)->capture_default_str();
   app.add_option("--seconds", o.seconds)->capture_default_str();
   app.add_option("--cacert", o.cacert, "certificate to trust (a self-signed test one)");
+  app.add_option("--start-gold", o.startGold, "gold of the first save (update)")
+      ->capture_default_str();
   CLI11_PARSE(app, argc, argv);
   if (o.publicBase.empty()) o.publicBase = o.base;
   if (!readAccounts(accountsPath, o.accounts)) {

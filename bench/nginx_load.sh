@@ -8,11 +8,12 @@
 #   bench/nginx_load.sh [build-dir]      (default: build)
 #
 # Environment:
-#   STORAGE_URL   postgresql://... : every process serves that database. Without it the
-#                 processes share one SQLite file, which holds for logins but not for keyed
-#                 updates beyond one process unless request keys are shared, so PROCESSES
-#                 then defaults to "1".
-#   PROCESSES     process counts to run (default "1 2 4" with STORAGE_URL)
+#   STORAGE_URL   postgresql://... : every process serves that database; "cluster": a
+#                 throw-away PostgreSQL cluster of this run (scripts/pg_cluster.sh, with
+#                 PostgreSQL's durable defaults). Without it the processes share one SQLite
+#                 file, whose request keys are each process's own, so PROCESSES then
+#                 defaults to "1".
+#   PROCESSES     process counts to run (default "1 2 4" on PostgreSQL)
 #   THREADS       event loops per process (default 2), WORKERS nginx workers (default 4)
 #   CONNECTIONS   client connections (default 64), DURATION seconds per round (default 10)
 #   PORT          first of the ports used (default 47400: nginx PORT and PORT+1, servers
@@ -38,21 +39,24 @@ stop_servers() {
 cleanup() {
   stop_servers
   "$root/scripts/nginx-local.sh" stop "$work/nginx"
+  [[ -f "$work/cluster" ]] && "$root/scripts/pg_cluster.sh" stop "$work/cluster" >/dev/null
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+if [[ "$storage_url" == cluster ]]; then
+  QUORLIN_PG_DURABLE=1 "$root/scripts/pg_cluster.sh" start "$work/cluster" >&2
+  storage_url="$(head -1 "$work/cluster")"
+  [[ "$storage_url" == skip:* ]] && { echo "$storage_url" >&2; exit 1; }
+fi
 
 ninja -C "$build" quorlin-server keyed_load >/dev/null
 server="$build/services/quorlin-server"
 public="https://127.0.0.1:$port"
 cd "$root"
 # The shipped settings, on the database under test.
-cp config/quorlin-server.toml "$work/server.toml"
-if [[ -n "$storage_url" ]]; then
-  sed -i "s|^\[storage\]|[storage]\nurl = \"$storage_url\"|" "$work/server.toml"
-fi
-common=(--config "$work/server.toml" --data-dir "$work/data" --public-base "$public"
-  --log-level warn)
+common=(--data-dir "$work/data" --public-base "$public" --log-level warn)
+[[ -n "$storage_url" ]] && common+=(--storage-url "$storage_url")
 
 # One account per connection, each with gold enough to lower for a whole run.
 for i in $(seq "$connections"); do
@@ -82,8 +86,9 @@ start_servers() {
 }
 
 echo "nginx $workers workers, TLS; $threads threads per server; $connections connections;" \
-  "${DURATION:-10} s per round; storage ${storage_url:+PostgreSQL}${storage_url:-SQLite}" >&2
+  "$duration s per round; storage $([[ -n "$storage_url" ]] && echo PostgreSQL || echo SQLite)" >&2
 declare -A logins updates
+round=0
 for count in $processes; do
   WORKERS="$workers" "$root/scripts/nginx-local.sh" start "$nginx_prefix" "$port" \
     "$(game_ports "$count")" $((port + 5))
@@ -96,7 +101,9 @@ for count in $processes; do
   logins[$count]="$(awk '/Requests\/sec/ {printf "%.0f", $2}' "$work/wrk.txt")"
   login_p99="$(awk '$1=="99%" {print $2}' "$work/wrk.txt")"
   line="$("$build/bench/keyed_load" update --base "$public" --accounts "$work/accounts.txt" \
-    --connections "$connections" --threads 4 --seconds "$duration" --cacert "$nginx_prefix/tls/quorlin.crt")"
+    --connections "$connections" --threads 4 --seconds "$duration" --cacert "$nginx_prefix/tls/quorlin.crt" \
+    --start-gold $((40000000 - 5000000 * round)))"
+  round=$((round + 1))
   updates[$count]="$(echo "$line" | awk '{printf "%.0f", $2}')"
   echo "$count process(es): login ${logins[$count]}/s (p99 $login_p99); $line" >&2
   stop_servers

@@ -7,7 +7,8 @@
 #   scripts/nginx-local.sh start PREFIX PORT "GAME_PORT..." "ROOM_PORT..."
 #   scripts/nginx-local.sh stop PREFIX
 #
-# start renders PREFIX/quorlin.conf (HTTPS on 127.0.0.1:PORT, plain HTTP on PORT+1, the given
+# start renders PREFIX/quorlin.conf (HTTPS on 127.0.0.1:PORT, plain HTTP on PORT+1, plain
+# WebSocket on PORT+2, the given
 # game servers and room nodes) and PREFIX/nginx.conf around it, makes PREFIX/tls/quorlin.crt
 # once, and starts nginx, or reloads it when it runs already. WORKERS sets its workers (4).
 set -euo pipefail
@@ -37,6 +38,7 @@ awk -v games="$game_ports" -v rooms="$room_ports" -v tls="$prefix/tls" -v port="
   skip { next }
   { sub(/listen 443 ssl;/, "listen 127.0.0.1:" port " ssl;")
     sub(/listen 80;/, "listen 127.0.0.1:" port + 1 ";")
+    sub(/listen 8090;/, "listen 127.0.0.1:" port + 2 ";")
     sub(/server_name quorlin.example;/, "server_name localhost;")
     sub(/\/etc\/quorlin\/tls/, tls)
     print }' "$here/config/nginx/quorlin.conf" >"$prefix/quorlin.conf"

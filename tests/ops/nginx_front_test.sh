@@ -5,9 +5,13 @@
 # stop on SIGTERM, as systemd stops the service. Skipped (77)
 # where nginx is not installed.
 #
-#   tests/ops/nginx_front_test.sh path/to/quorlin-server
+#   tests/ops/nginx_front_test.sh path/to/quorlin-server [path/to/room_load]
+#
+# With room_load (bench/), rooms of two players also relay their messages through nginx's
+# plain WebSocket port, the way the game client connects.
 set -euo pipefail
 server="$(realpath "$1")"
+room_load="${2:-}"
 root="$(cd "$(dirname "$0")/../.." && pwd)"
 command -v nginx >/dev/null || { echo "no nginx here"; exit 77; }
 work="$(mktemp -d /tmp/quorlin-nginx-test.XXXXXX)"
@@ -19,16 +23,18 @@ cleanup() {
 trap cleanup EXIT
 fail() { echo "FAILED: $*" >&2; [[ -f "$work/nginx/logs/error.log" ]] && cat "$work/nginx/logs/error.log" >&2; exit 1; }
 
-# Two free ports in a row for nginx (HTTPS, then plain HTTP); the server takes any free ones.
+# Three free ports in a row for nginx (HTTPS, plain HTTP, plain WebSocket); the server takes
+# any free ones.
 port="$(python3 -c '
 import socket
 while True:
-    a, b = socket.socket(), socket.socket()
-    a.bind(("127.0.0.1", 0)); p = a.getsockname()[1]
+    s = [socket.socket() for _ in range(3)]
+    s[0].bind(("127.0.0.1", 0)); p = s[0].getsockname()[1]
     try:
-        b.bind(("127.0.0.1", p + 1)); print(p); break
+        s[1].bind(("127.0.0.1", p + 1)); s[2].bind(("127.0.0.1", p + 2)); print(p); break
     except OSError: pass
-    finally: a.close(); b.close()')"
+    finally:
+        for one in s: one.close()')"
 cd "$root"
 "$server" --data-dir "$work/data" --port 0 --room-port 0 --public-base "https://127.0.0.1:$port" \
   --trusted-proxy 127.0.0.1 >"$work/server.log" 2>&1 &
@@ -51,10 +57,18 @@ answer="$(curl "${tls[@]}" "$base/quorlin_php/version_int.txt")"
 moved="$(curl -s -o /dev/null -w '%{http_code} %{redirect_url}' "http://127.0.0.1:$((port + 1))/quorlin_php/version_int.txt")"
 [[ "$moved" == "301 https://"*"/quorlin_php/version_int.txt" ]] || fail "plain HTTP: '$moved'"
 
-upgrade="$(curl "${tls[@]}" --http1.1 -i -o - --max-time 2 "$base/rooms/" \
-  -H "Connection: Upgrade" -H "Upgrade: websocket" -H "Sec-WebSocket-Version: 13" \
-  -H "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==" || true)"
-[[ "$upgrade" == "HTTP/1.1 101"* ]] || fail "WebSocket upgrade on /rooms/: '${upgrade%%$'\r'*}'"
+for rooms in "$base/rooms/" "http://127.0.0.1:$((port + 2))/"; do
+  upgrade="$(curl "${tls[@]}" --http1.1 -i -o - --max-time 2 "$rooms" \
+    -H "Connection: Upgrade" -H "Upgrade: websocket" -H "Sec-WebSocket-Version: 13" \
+    -H "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==" || true)"
+  [[ "$upgrade" == "HTTP/1.1 101"* ]] || fail "WebSocket upgrade on $rooms: '${upgrade%%$'\r'*}'"
+done
+
+if [[ -n "$room_load" ]]; then
+  relay="$("$room_load" relay --port $((port + 2)) --rooms 4 --threads 1 --rates 100 \
+    --warmup 0 --duration 1 --server-pid "$pid")"
+  [[ "$relay" == *'"lost":0,'* && "$relay" != *'"sent":0,'* ]] || fail "relay through nginx: $relay"
+fi
 
 # login.php spends the guarded bucket of the client's address (40 at once): the 41st request
 # of one client is limited, while another client behind the same nginx is not. Accounts that
