@@ -16,8 +16,8 @@
 #   PROCESSES     process counts to run (default "1 2 4" on PostgreSQL)
 #   THREADS       event loops per process (default 2), WORKERS nginx workers (default 4)
 #   CONNECTIONS   client connections (default 64), DURATION seconds per round (default 10)
-#   PORT          first of the ports used (default 47400: nginx PORT and PORT+1, servers
-#                 PORT+10...)
+#   PORT          nginx's first port (it takes PORT..PORT+2; default: three free ones in a
+#                 row); the servers take free ones of their own each round
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
@@ -27,7 +27,8 @@ threads="${THREADS:-2}"
 workers="${WORKERS:-4}"
 connections="${CONNECTIONS:-64}"
 duration="${DURATION:-10}"
-port="${PORT:-47400}"
+free_ports() { "$root/scripts/nginx-local.sh" ports "$1"; }
+port="${PORT:-$(free_ports 3)}"
 work="$(mktemp -d /tmp/quorlin-nginx-load.XXXXXX)"
 server_pids=()
 
@@ -68,18 +69,18 @@ done
 first_id="$(awk 'NR==1 {print $2}' "$work/accounts.txt")"
 
 nginx_prefix="$work/nginx"
-game_ports() { seq -s " " $((port + 10)) $((port + 9 + $1)); }
+server_port=0  # the first of this round's server ports
 
 start_servers() {
   local count="$1"
   for i in $(seq 0 $((count - 1))); do
-    "$server" "${common[@]}" --port $((port + 10 + i)) --threads "$threads" --no-rooms \
+    "$server" "${common[@]}" --port $((server_port + i)) --threads "$threads" --no-rooms \
       --trusted-proxy 127.0.0.1 --no-rate-limits &
     server_pids+=($!)
   done
   for i in $(seq 0 $((count - 1))); do
     for _ in $(seq 100); do
-      curl -sf "http://127.0.0.1:$((port + 10 + i))/quorlin_php/version_int.txt" >/dev/null && break
+      curl -sf "http://127.0.0.1:$((server_port + i))/quorlin_php/version_int.txt" >/dev/null && break
       sleep 0.1
     done
   done
@@ -90,8 +91,9 @@ echo "nginx $workers workers, TLS; $threads threads per server; $connections con
 declare -A logins updates
 round=0
 for count in $processes; do
+  server_port="$(free_ports "$count")"
   WORKERS="$workers" "$root/scripts/nginx-local.sh" start "$nginx_prefix" "$port" \
-    "$(game_ports "$count")" $((port + 5))
+    "$(seq -s " " "$server_port" $((server_port + count - 1)))" "$(free_ports 1)"
   start_servers "$count"
   sleep 0.5
   record="$(curl -s --cacert "$nginx_prefix/tls/quorlin.crt" "$public/quorlin_php/login.php?id=$first_id")"

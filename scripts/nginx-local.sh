@@ -6,6 +6,7 @@
 #
 #   scripts/nginx-local.sh start PREFIX PORT "GAME_PORT..." "ROOM_PORT..."
 #   scripts/nginx-local.sh stop PREFIX
+#   scripts/nginx-local.sh ports N      the first of N loopback ports in a row free now
 #
 # start renders PREFIX/quorlin.conf (HTTPS on 127.0.0.1:PORT, plain HTTP on PORT+1, plain
 # WebSocket on PORT+2, the given
@@ -13,8 +14,22 @@
 # once, and starts nginx, or reloads it when it runs already. WORKERS sets its workers (4).
 set -euo pipefail
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
-command="$1" prefix="$(realpath -m "$2")"
-
+command="$1"
+if [[ "$command" == ports ]]; then
+  exec python3 -c '
+import socket, sys
+count = int(sys.argv[1])
+while True:
+    s = [socket.socket() for _ in range(count)]
+    try:
+        s[0].bind(("127.0.0.1", 0)); p = s[0].getsockname()[1]
+        for i in range(1, count): s[i].bind(("127.0.0.1", p + i))
+        print(p); break
+    except OSError: pass
+    finally:
+        for one in s: one.close()' "$2"
+fi
+prefix="$(realpath -m "$2")"
 if [[ "$command" == stop ]]; then
   [[ -f "$prefix/nginx.pid" ]] && kill "$(cat "$prefix/nginx.pid")" 2>/dev/null || true
   exit 0

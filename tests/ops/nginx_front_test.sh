@@ -25,16 +25,7 @@ fail() { echo "FAILED: $*" >&2; [[ -f "$work/nginx/logs/error.log" ]] && cat "$w
 
 # Three free ports in a row for nginx (HTTPS, plain HTTP, plain WebSocket); the server takes
 # any free ones.
-port="$(python3 -c '
-import socket
-while True:
-    s = [socket.socket() for _ in range(3)]
-    s[0].bind(("127.0.0.1", 0)); p = s[0].getsockname()[1]
-    try:
-        s[1].bind(("127.0.0.1", p + 1)); s[2].bind(("127.0.0.1", p + 2)); print(p); break
-    except OSError: pass
-    finally:
-        for one in s: one.close()')"
+port="$("$root/scripts/nginx-local.sh" ports 3)"
 cd "$root"
 "$server" --data-dir "$work/data" --port 0 --room-port 0 --public-base "https://127.0.0.1:$port" \
   --trusted-proxy 127.0.0.1 >"$work/server.log" 2>&1 &
