@@ -3,7 +3,8 @@
 # cannot run: installs both with apt (which fetches their dependencies), checks the service's
 # user, folders, settings and units (systemd-analyze verify), then runs the unit's ExecStart
 # command line as the unit's user and working directory and asks the server and its room
-# service for an answer; finally runs the client headless from its installed assets.
+# service for an answer, runs an admin command on a throw-away PostgreSQL cluster (when the
+# host has the binaries); finally runs the client headless from its installed assets.
 #
 #   scripts/check-packages.sh [build-dir] [chroot-dir]
 #
@@ -37,11 +38,15 @@ cp /etc/resolv.conf "$chroot_dir/etc/resolv.conf"
 cp "$server_deb" "$client_deb" "$chroot_dir/tmp/"
 
 echo "== install"
+# A chroot of an earlier check is made clean again: no packages, data, settings or user.
+in_chroot dpkg --purge quorlin quorlin-server >/dev/null 2>&1 || true
+in_chroot sh -c 'rm -rf /var/lib/quorlin /etc/quorlin; userdel quorlin 2>/dev/null; true'
 in_chroot apt-get update -qq
 # systemd is installed as on any Debian machine, for its units and systemd-analyze, but it
 # does not run here: postinst finds no /run/systemd/system and starts nothing.
 in_chroot env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq systemd \
-  "/tmp/$(basename "$server_deb")" "/tmp/$(basename "$client_deb")" >/dev/null 2>&1
+  "/tmp/$(basename "$server_deb")" "/tmp/$(basename "$client_deb")" >"$build/package-check-apt.log" 2>&1 ||
+  { tail -20 "$build/package-check-apt.log"; exit 1; }
 in_chroot dpkg -s quorlin quorlin-server | grep -E '^(Package|Status|Version)'
 
 echo "== what postinst made"
@@ -88,6 +93,18 @@ kill "$server_pid"
 wait "$server_pid" 2>/dev/null || true
 server_pid=""
 cat "$build/package-check-server.log"
+
+echo "== the installed server on PostgreSQL (a throw-away cluster of the host, over loopback)"
+"$root/scripts/pg_cluster.sh" start "$build/package-check-pg.state" >/dev/null
+pg="$(head -1 "$build/package-check-pg.state")"
+if [[ "$pg" == skip:* ]]; then
+  echo "$pg"
+else
+  pg_port="$(sed -n 2p "$build/package-check-pg.state" | awk '{print $2}')"
+  in_chroot runuser -u quorlin -- quorlin-server --storage-url \
+    "postgresql://postgres@127.0.0.1:$pg_port/postgres" create-player PackageCheck
+  "$root/scripts/pg_cluster.sh" stop "$build/package-check-pg.state" >/dev/null
+fi
 
 echo "== the client, headless, from its installed assets"
 scene="$(in_chroot sh -c 'cd / && printf "%s\n" "{\"cmd\":\"scene\"}" "{\"cmd\":\"quit\"}" |
