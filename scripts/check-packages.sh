@@ -57,7 +57,7 @@ in_chroot dpkg-query -W -f='${Conffiles}\n' quorlin-server | grep -q /etc/quorli
 
 echo "== units"
 grep -E '^(User|ExecStart|Restart|WorkingDirectory)=' "$chroot_dir/lib/systemd/system/quorlin-server.service"
-for unit in quorlin-server.service quorlin-server@8082.service; do
+for unit in quorlin-server.service quorlin-server@8083.service; do
   problems="$(in_chroot systemd-analyze verify "$unit" 2>&1 || true)"
   [[ -z "$problems" ]] || { echo "$unit: $problems"; exit 1; }
   echo "$unit: systemd-analyze verify finds nothing to say"
