@@ -87,9 +87,11 @@ std::string reportPage(const PageFigures& f) {
   html += fmt::format(
       "<p class=\"meta\">{} decks ({} training, {} campaign, {} random legal decks), every deck "
       "against every other with each on the local side: {} series of {} matches, {} matches in "
-      "all, seed {}. Both sides play with the CPU's own chooser.</p>\n",
+      "all, seed {}; then the campaign ramp, {} pairs of {} matches. Both sides play with the "
+      "CPU's own chooser. Made by <code>quorlin-sim report --matches {} --seed {} "
+      "--random-decks {}</code>.</p>\n",
       r.decks.size(), counts[0], counts[1], counts[2], series, r.matches, series * r.matches,
-      r.seed);
+      r.seed, r.ramp.size(), r.matches, r.matches, r.seed, counts[2]);
 
   // At a glance: what a designer looks at first.
   add("<section class=\"glance\">\n<h2>At a glance</h2>\n<ul>\n");
@@ -113,6 +115,13 @@ std::string reportPage(const PageFigures& f) {
     html += fmt::format("{}<span class=\"hot\">{}</span> (+{:.0f} points)", named++ ? ", " : "",
                         escaped(row.name), *row.contribution * 100);
   }
+  if (named == 0) add("none with enough matches to tell");
+  add(".</li>\n<li>Card families that lose most once played: ");
+  named = 0;
+  for (auto row = f.families.rbegin(); row != f.families.rend() && named < 3; ++row)
+    if (row->contribution && *row->contribution < 0)
+      html += fmt::format("{}<b>{}</b> ({:.0f} points)", named++ ? ", " : "", escaped(row->name),
+                          *row->contribution * 100);
   if (named == 0) add("none with enough matches to tell");
   add(".</li>\n");
   const FamilyRow* taker = nullptr;

@@ -1,5 +1,5 @@
 // quorlin-sim report as a designer runs it: a small run's page, pictures and CSV files, its
-// series against `quorlin-sim selfplay`, and its refusals.
+// series against `quorlin-sim selfplay` and its ramp against `stages ramp`, and its refusals.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -110,7 +110,8 @@ TEST_F(ReportTest, WritesParsablePicturesAndTheSelfplayFiguresOfItsSeed) {
     EXPECT_GT(svg.document_element().attribute("width").as_double(), 100);
     EXPECT_NE(page.find(std::string("src=\"") + picture + "\""), std::string::npos);
   }
-  for (const char* csv : {"series.csv", "matrix.csv", "decks.csv", "families.csv", "skills.csv"}) {
+  for (const char* csv :
+       {"series.csv", "matrix.csv", "decks.csv", "families.csv", "skills.csv", "ramp.csv"}) {
     EXPECT_NE(page.find(std::string("href=\"") + csv + "\""), std::string::npos) << csv;
     EXPECT_FALSE(csvRows(out / csv).empty()) << csv;
   }
@@ -129,6 +130,23 @@ TEST_F(ReportTest, WritesParsablePicturesAndTheSelfplayFiguresOfItsSeed) {
     const auto figures = nlohmann::json::parse(selfplay.out);
     for (const char* key : {"wins_a", "wins_b", "draws", "unfinished", "matches"})
       EXPECT_EQ(figures[key].get<int>(), std::stoi(row.at(key))) << key;
+  }
+
+  // The ramp is the one `stages ramp` measures for the same match count and seed.
+  const SimRun ramp = sim("stages ramp --matches 3 --seed 11", scratch_);
+  std::istringstream lines(ramp.out);
+  std::vector<nlohmann::json> pairs;
+  for (std::string line; std::getline(lines, line);)
+    if (auto pair = nlohmann::json::parse(line); pair.contains("against")) pairs.push_back(pair);
+  const auto rampRows = csvRows(out / "ramp.csv");
+  ASSERT_EQ(rampRows.size(), pairs.size()) << ramp.err;
+  for (std::size_t i = 0; i < pairs.size(); ++i) {
+    SCOPED_TRACE(rampRows[i].at("deck"));
+    EXPECT_EQ(rampRows[i].at("deck"), pairs[i]["deck"]);
+    EXPECT_EQ(rampRows[i].at("against"), pairs[i]["against"]);
+    for (const char* key : {"wins", "losses", "draws"})
+      EXPECT_EQ(std::stoi(rampRows[i].at(key)), pairs[i][key].get<int>()) << key;
+    EXPECT_EQ(rampRows[i].at("holds") == "yes", pairs[i]["holds"].get<bool>());
   }
 
   // The heat map reads both series of a pair: a deck's share and its opponent's add up to 1.
