@@ -2,29 +2,39 @@
 # The room service beside the room anchor (../shared/bench/room-anchor, a Colyseus relay),
 # in one run and in the same load shape: rooms of two clients relaying the placement message
 # to each other at stepped rates (one-way latency), then idle rooms for memory. Each server
-# is pinned to CPU 0; the load generators run on CPUs 1-14.
+# is pinned to CPU 0; the load generators run on CPUs 1-14. At the end both sides' figures
+# are printed side by side.
 #
 #   bench/room_bench.sh [build-dir]
 #
+# On a shared machine the other work there would take the cores from the measured processes
+# at random moments; when run as root, both sides get the same standing: the servers run at
+# nice -20 and the load generators (which only send on time and time what arrives) in the
+# real-time class (SCHED_FIFO 20). PRIORITY=none runs everything as it comes.
+#
 # Environment: ANCHOR (the anchor's folder, default /work/shared/bench/room-anchor; empty:
 # skip it), ANCHOR_WORK (where the anchor is copied and its npm packages installed, default
-# a folder under /tmp, kept between runs), RATES (ours, default 2000,50000,105000,120000,
-# 150000), ANCHOR_RATES (default 2000,20000,21000), ROOMS (200), STEPS (1000,5000,9000),
-# DURATION (15), MODES ("relay idle"), PROCS (generator threads/processes, 6), SPIN (1: our generator's threads
-# poll without sleeping, so the server pays no wake-ups of sleeping readers; default 0, as
-# the anchor's generators sleep too).
+# a folder under /tmp, kept between runs), RATES (ours, default 2000,20000,50000,105000,
+# 130000,150000), ANCHOR_RATES (default 2000,20000,21000,25000), ROOMS (200), STEPS
+# (1000,5000,9000), DURATION (15), MODES ("relay idle"), PROCS (generator threads/processes,
+# 6), PRIORITY, SPIN (1: our generator's threads poll without sleeping, so the server pays
+# no wake-ups of sleeping readers; default 0, as the anchor's generators sleep too).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 anchor="${ANCHOR-/work/shared/bench/room-anchor}"
 anchor_work="${ANCHOR_WORK:-/tmp/quorlin-room-anchor}"
-rates="${RATES:-2000,50000,105000,120000,150000}"
-anchor_rates="${ANCHOR_RATES:-2000,20000,21000}"
+rates="${RATES:-2000,20000,50000,105000,130000,150000}"
+anchor_rates="${ANCHOR_RATES:-2000,20000,21000,25000}"
 rooms="${ROOMS:-200}"
 steps="${STEPS:-1000,5000,9000}"
 duration="${DURATION:-15}"
 procs="${PROCS:-6}"
 modes="${MODES:-relay idle}"
+serve_prio=() load_prio=()
+if [[ "${PRIORITY:-}" != none && "$(id -u)" == 0 ]]; then
+  serve_prio=(nice -n -20) load_prio=(chrt -f 20)
+fi
 free_port() { python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])'; }
 port="$(free_port)"
 work="$(mktemp -d /tmp/quorlin-room-bench.XXXXXX)"
@@ -46,7 +56,7 @@ sed -e 's/^messages_per_second = .*/messages_per_second = 1000000/' \
   -e 's/^max_rooms = .*/max_rooms = 1000000/' \
   "$root/config/quorlin-server.toml" >"$work/server.toml"
 start_ours() {
-  (cd "$root" && exec taskset -c 0 "$build/services/quorlin-server" --config "$work/server.toml" \
+  (cd "$root" && exec "${serve_prio[@]}" taskset -c 0 "$build/services/quorlin-server" --config "$work/server.toml" \
     --data-dir "$work/data" --port 0 --room-port "$port" --log-level warn --threads 1 \
     --card-list "$root/assets/CardList.xml" --content "$root/config/content") &
   server_pid=$!
@@ -55,7 +65,10 @@ start_ours() {
   exit 1
 }
 stop_ours() { kill "$server_pid"; wait "$server_pid" 2>/dev/null || true; server_pid=; }
-load() { taskset -c 1-14 "$build/bench/room_load" "$@" --port "$port" --server-pid "$server_pid"; }
+load() {
+  "${load_prio[@]}" taskset -c 1-14 "$build/bench/room_load" "$@" --port "$port" \
+    --server-pid "$server_pid" | tee -a "$work/rows.jsonl"
+}
 
 if [[ "$modes" == *relay* ]]; then
 echo "== quorlin room service: relay, $rooms rooms"
@@ -82,14 +95,36 @@ if [[ -n "$anchor" ]]; then
   fi
   cd "$anchor_work"
   anchor_ports=(--port "$(free_port)" --stats-port "$(free_port)")
+  # The anchor's orchestrator starts its server and forks its generators: the server keeps
+  # the orchestrator's nice -20, the generators are moved to the real-time class.
+  anchor() {
+    "${serve_prio[@]}" node bench.js "$@" "${anchor_ports[@]}" --label quorlin-side-by-side \
+      >"$work/anchor.out" &
+    local bench_pid=$! seen=" "
+    while kill -0 "$bench_pid" 2>/dev/null; do
+      if ((${#load_prio[@]})); then
+        for child in $(pgrep -P "$bench_pid" || true); do
+          [[ "$seen" == *" $child "* ]] && continue
+          if tr '\0' ' ' <"/proc/$child/cmdline" 2>/dev/null | grep -q 'gen\.js'; then
+            chrt -a -f -p 20 "$child" >/dev/null && seen+="$child "
+          fi
+        done
+      fi
+      sleep 0.5
+    done
+    wait "$bench_pid"
+    grep '^{' "$work/anchor.out" | sed 's/^{/{"impl":"anchor",/' | tee -a "$work/rows.jsonl"
+  }
   if [[ "$modes" == *relay* ]]; then
   echo "== anchor (Colyseus): relay, $rooms rooms"
-  node bench.js relay "${anchor_ports[@]}" --rooms "$rooms" --procs "$procs" --rates "$anchor_rates" --warmup 3 \
-    --duration "$duration" --label quorlin-side-by-side | grep '^{'
+  anchor relay --rooms "$rooms" --procs "$procs" --rates "$anchor_rates" --warmup 3 \
+    --duration "$duration"
   fi
   if [[ "$modes" == *idle* ]]; then
   echo "== anchor (Colyseus): idle rooms"
-  node bench.js idle "${anchor_ports[@]}" --steps "$steps" --procs "$procs" --settle 20 \
-    --label quorlin-side-by-side | grep '^{'
+  anchor idle --steps "$steps" --procs "$procs" --settle 20
   fi
 fi
+
+echo "== side by side (this run)"
+python3 "$root/bench/room_bench_summary.py" "$work/rows.jsonl"

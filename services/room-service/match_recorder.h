@@ -35,6 +35,7 @@ class MatchRecorder final : public RoomObserver {
   void propertiesSet(std::uint64_t room, int actor, const roomproto::Properties& set) override;
   void called(std::uint64_t room, int actor, std::string_view name,
               const nlohmann::json& args) override;
+  bool wantsCalls(std::uint64_t room) const override { return rooms_.count(room) != 0; }
   void roomClosed(std::uint64_t room) override;
 
   // Rooms being recorded now.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "protocol/room_messages.h"
+#include "services/room-service/plain_call.h"
 #include "services/room-service/room_filter.h"
 
 namespace roomservice {
@@ -619,23 +620,61 @@ struct RoomHub::State {
     const json& args = j.contains("args") ? j["args"] : json::array();
     if (!args.is_array())
       return refuse(peer, opName, proto::code::badMessage, "args must be a list");
-    int actor = room->member(peer.session)->actor;
+    relay(peer, *room, *target, j["name"].dump(), args.dump(),
+          j["name"].get_ref<const std::string&>(), &args);
+  }
+
+  // A call in plain form (plain_call.h), relayed without building its JSON. False, having
+  // done nothing, when the full reading must answer it (not in a room, a bad target or name).
+  bool plainCall(Peer& peer, const PlainCall& c) {
+    Session* s = peer.session;
+    Member* m = s->room ? s->room->member(s) : nullptr;
+    auto target = proto::targetFromText(c.target);
+    if (!m || !m->active || !target || c.name.empty() || c.name.size() > proto::kMaxNameBytes)
+      return false;
+    std::string nameJson;
+    nameJson.reserve(c.name.size() + 2);
+    nameJson += '"';
+    nameJson += c.name;
+    nameJson += '"';
+    relay(peer, *s->room, *target, nameJson, c.args, c.name, nullptr);
+    return true;
+  }
+
+  // Sends a checked call to its target with the sender's actor number; `args` is the parsed
+  // form of `argsJson` when there is one (else it is parsed only for a watcher that wants it).
+  void relay(Peer& peer, Room& room, proto::Target target, std::string_view nameJson,
+             std::string_view argsJson, std::string_view name, const json* args) {
+    int actor = room.member(peer.session)->actor;
     // Built by hand: this is the service's busiest message.
-    std::string text = R"({"op":"call","from":)" + std::to_string(actor) + R"(,"name":)" +
-                       j["name"].dump() + R"(,"args":)" + args.dump() + "}";
-    if (proto::isKept(*target) && (room->kept.size() >= settings.maxKeptCalls ||
-                                   room->keptBytes + text.size() > kMaxKeptBytesPerRoom))
-      return refuse(peer, opName, proto::code::roomLimit, "the room keeps no more calls");
+    std::string text;
+    text.reserve(40 + nameJson.size() + argsJson.size());
+    text += R"({"op":"call","from":)";
+    text += std::to_string(actor);
+    text += R"(,"name":)";
+    text += nameJson;
+    text += R"(,"args":)";
+    text += argsJson;
+    text += '}';
+    if (proto::isKept(target) && (room.kept.size() >= settings.maxKeptCalls ||
+                                  room.keptBytes + text.size() > kMaxKeptBytesPerRoom))
+      return refuse(peer, proto::op::call, proto::code::roomLimit, "the room keeps no more calls");
     auto message = std::make_shared<const std::string>(std::move(text));
-    broadcast(*room, message, proto::includesSender(*target) ? nullptr : peer.session);
-    if (proto::isKept(*target)) {
-      room->keptBytes += message->size();
-      room->kept.push_back({actor, *target, std::move(message)});
+    broadcast(room, message, proto::includesSender(target) ? nullptr : peer.session);
+    if (proto::isKept(target)) {
+      room.keptBytes += message->size();
+      room.kept.push_back({actor, target, std::move(message)});
     }
-    if (observer) observer->called(room->seq, actor, j["name"].get_ref<const std::string&>(), args);
+    if (observer && observer->wantsCalls(room.seq)) {
+      if (args) return observer->called(room.seq, actor, name, *args);
+      observer->called(room.seq, actor, name, json::parse(argsJson));
+    }
   }
 
   void dispatch(Peer& peer, std::string_view text) {
+    // The busiest message, a call, mostly comes in plain form and skips the JSON tree.
+    if (peer.session)
+      if (auto plain = readPlainCall(text); plain && plainCall(peer, *plain)) return;
     json j = json::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || !j.contains("op") || !j["op"].is_string())
       return refuse(peer, "", proto::code::badMessage, "a message is a JSON object with an op");

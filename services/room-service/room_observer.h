@@ -32,6 +32,9 @@ class RoomObserver {
   virtual void propertiesSet(std::uint64_t room, int actor, const roomproto::Properties& set) = 0;
   virtual void called(std::uint64_t room, int actor, std::string_view name,
                       const nlohmann::json& args) = 0;
+  // Whether the calls of `room` matter to the watcher: the hub reads a call's arguments
+  // for it only then.
+  virtual bool wantsCalls(std::uint64_t room) const { return true; }
   virtual void roomClosed(std::uint64_t room) = 0;
 };
 

@@ -2,24 +2,35 @@
 
 #include <spdlog/spdlog.h>
 
+#include <arpa/inet.h>
+#include <fcntl.h>
 #include <malloc.h>
-#include <boost/asio.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/websocket.hpp>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/epoll.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/posix/stream_descriptor.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <thread>
 #include <vector>
 
 #include "services/room-service/room_hub.h"
 #include "services/room-service/room_node.h"
+#include "services/room-service/websocket_wire.h"
 
 namespace roomservice {
 
 namespace asio = boost::asio;
-namespace beast = boost::beast;
-namespace websocket = beast::websocket;
-using tcp = asio::ip::tcp;
 
 namespace {
 
@@ -29,330 +40,526 @@ std::int64_t steadyMs() {
       .count();
 }
 
-// Sockets bound to the loop's own executor type: no type-erased executor in every operation.
-using Socket = asio::basic_stream_socket<tcp, asio::io_context::executor_type>;
+// One read takes at most this much; a connection that fills it several times in a row yields
+// to the others until the next turn.
+constexpr std::size_t kReadBytes = 64 * 1024;
+constexpr int kReadsPerTurn = 4;
+constexpr std::size_t kSpareOutputs = 256, kSpareCapacity = 64 * 1024;
+constexpr int kTickMs = 250, kAcceptRetryMs = 100;
+// A turn gathers events until this many have come or none is waiting: long enough that its
+// sends go out together, short enough to keep a busy service's latency low.
+constexpr int kTurnEvents = 256;
 
-class BatchedSocket;
+struct Loop;
 
-// What a connection has written and the kernel has not taken yet: the area being filled and
-// the one being sent. Only busy connections hold one; the batcher keeps used ones for reuse.
-struct Output {
-  std::string filling, sending;
-  std::function<void()> afterSent;  // the teardown of a close, once everything has gone
+// One client. It reads whole frames from what the kernel has (a frame cut between reads
+// waits in `in`), hands complete messages to the hub, and collects what the hub delivers in
+// `out`, which the loop sends once at the end of the turn. An idle connection holds no
+// buffer at all.
+class Connection final : public PeerLink {
+ public:
+  enum class State {
+    handshake,  // waiting for the HTTP upgrade request
+    open,
+    closing,  // the service sent its close frame and waits for the client's
+    draining  // everything is said: shut down once the output is gone, then read to EOF
+  };
+
+  Connection(Loop& loop, int fd, std::int64_t deadline) : loop_(loop), fd(fd), deadline(deadline) {}
+  void deliver(const Message& message) override;
+  void end() override;
+
+  Loop& loop_;
+  int fd;
+  std::int64_t deadline;  // of the handshake or of the close; 0: none
+  State state = State::handshake;
+  PeerId id = 0;
+  std::string in;       // the start of a frame whose rest has not arrived
+  std::string message;  // the frames of a fragmented message so far
+  std::string out;      // written and not yet taken by the kernel, from outSent on
+  std::size_t outSent = 0;
+  std::size_t index = 0;  // in the loop's list of connections
+  std::uint8_t messageOpcode = 0;
+  bool fragmented = false;
+  bool ending = false;  // nothing more is delivered
+  bool shutAfterOutput = false, shut = false;
+  bool due = false;           // in the loop's list of outputs to send this turn
+  bool waitingWrite = false;  // the kernel was full: sent again when it says writable
+  bool rereading = false;     // more input may wait: read again next turn
+  bool dead = false;          // closed; deleted at the end of the turn
 };
 
-// Output of every connection, sent once per turn of the event loop: what the handlers of one
-// turn wrote to a connection leaves in one system call. On loopback a send also runs the
-// receiver's TCP input and wakes its thread, so the number of sends, not their size, is
-// what relaying costs.
-class SendBatcher {
- public:
-  explicit SendBatcher(asio::io_context& loop) : loop_(loop) {}
-  void due(std::weak_ptr<void> owner, BatchedSocket& socket);
-  // Outputs are reused: a relayed message allocates nothing.
-  std::unique_ptr<Output> take() {
-    if (spare_.empty()) return std::make_unique<Output>();
-    std::unique_ptr<Output> output = std::move(spare_.back());
-    spare_.pop_back();
-    return output;
+// The connections' sockets are in an epoll set of the front's own, which the event loop
+// (an asio io_context, shared with a node's Redis and node links) watches as one descriptor:
+// when it is readable, a turn takes the ready sockets from it.
+struct Loop {
+  explicit Loop(RoomSettings s)
+      : settings(std::move(s)), hub(settings, steadyMs), set(io), ticker(io), acceptRetry(io) {
+    epoll = ::epoll_create1(EPOLL_CLOEXEC);
+    set.assign(epoll);  // closed with `set`
   }
-  void give(std::unique_ptr<Output> output) {
-    output->filling.clear();
-    output->sending.clear();
-    if (spare_.size() < kSpare && output->filling.capacity() <= kSpareCapacity &&
-        output->sending.capacity() <= kSpareCapacity)
-      spare_.push_back(std::move(output));
-  }
-
- private:
-  static constexpr std::size_t kSpare = 256, kSpareCapacity = 64 * 1024;
-  void flushAll();
-  asio::io_context& loop_;
-  // Sockets with output, each with its connection (gone connections are skipped).
-  std::vector<std::pair<std::weak_ptr<void>, BatchedSocket*>> due_;
-  std::vector<std::unique_ptr<Output>> spare_;
-  bool scheduled_ = false;
-};
-
-// The connection's socket as Beast's WebSocket stream sees it. Reads go to the socket.
-// Writes - the frames of messages, and Beast's own handshake answer, pongs and close frame -
-// are appended, whole and in order, to the output and complete at once; the batcher sends
-// the output at the end of the loop's turn. Nothing else writes to the socket, so frames
-// never interleave. Closing (Beast's teardown) waits until the output is sent.
-class BatchedSocket {
- public:
-  using executor_type = Socket::executor_type;
-  BatchedSocket(Socket socket, SendBatcher& batcher)
-      : socket_(std::move(socket)), batcher_(batcher) {}
-
-  executor_type get_executor() noexcept { return socket_.get_executor(); }
-  Socket& next_layer() { return socket_; }
-  // The object that owns this socket, kept alive while output is under way.
-  void setOwner(std::weak_ptr<void> owner) { owner_ = std::move(owner); }
-
-  template <class Buffers, class Handler>
-  void async_read_some(const Buffers& buffers, Handler&& handler) {
-    socket_.async_read_some(buffers, std::forward<Handler>(handler));
-  }
-  template <class Buffers, class Handler>
-  void async_write_some(const Buffers& buffers, Handler&& handler) {
-    std::size_t n = 0;
-    if (!failed_) {
-      for (auto b : beast::buffers_range_ref(buffers)) append(b.data(), b.size());
-      n = asio::buffer_size(buffers);
+  ~Loop() {
+    node.reset();
+    for (Connection* c : connections) {
+      if (!c->dead) ::close(c->fd);
+      delete c;
     }
-    const beast::error_code ec = failed_ ? asio::error::broken_pipe : beast::error_code{};
-    asio::post(socket_.get_executor(),
-               beast::bind_front_handler(std::forward<Handler>(handler), ec, n));
+    if (listener >= 0) ::close(listener);
   }
 
-  // One unmasked text frame (server to client) holding `payload`.
-  void appendTextFrame(std::string_view payload) {
-    if (failed_) return;
-    char header[10] = {'\x81'};
-    std::size_t size = 2;
-    if (payload.size() < 126) {
-      header[1] = static_cast<char>(payload.size());
-    } else if (payload.size() <= 0xFFFF) {
-      header[1] = 126;
-      header[2] = static_cast<char>(payload.size() >> 8);
-      header[3] = static_cast<char>(payload.size());
-      size = 4;
-    } else {
-      header[1] = 127;
-      for (int i = 0; i < 8; ++i)
-        header[2 + i] = static_cast<char>(std::uint64_t(payload.size()) >> (56 - 8 * i));
-      size = 10;
-    }
-    append(header, size);
-    append(payload.data(), payload.size());
-  }
+  // Where the connections' messages go: the hub, or the router of a node among several.
+  PeerEntry& entry() { return node ? node->entry() : static_cast<PeerEntry&>(hub); }
 
-  // Bytes written and not yet taken by the kernel.
-  std::size_t backlog() const {
-    return output_ ? output_->filling.size() + output_->sending.size() : 0;
-  }
+  std::size_t frameBound() const { return 4 * settings.maxMessageBytes; }
 
-  // Sends what was written: at once when the kernel takes it, else the rest asynchronously.
-  void flush() {
-    if (!output_ || output_->sending.size() || output_->filling.empty() || failed_) return;
-    std::swap(output_->sending, output_->filling);
-    beast::error_code ec;
-    const std::size_t sent = socket_.write_some(asio::buffer(output_->sending), ec);
-    if (ec && ec != asio::error::would_block) return fail();
-    sendRest(sent);
-  }
-
-  // After the output is sent (or failed), `done` runs; the teardown of Beast's close.
-  void afterOutput(std::function<void()> done) {
-    if (backlog() == 0 || failed_) return done();
-    output_->afterSent = std::move(done);
-  }
-
- private:
-  void append(const void* data, std::size_t size) {
-    if (!output_) output_ = batcher_.take();
-    if (output_->filling.empty() && output_->sending.empty()) batcher_.due(owner_, *this);
-    output_->filling.append(static_cast<const char*>(data), size);
-  }
-  void sendRest(std::size_t sent) {
-    const std::string& sending = output_->sending;
-    if (sent == sending.size()) return sent_();
-    asio::async_write(socket_, asio::buffer(sending.data() + sent, sending.size() - sent),
-                      [owner = owner_.lock(), this](beast::error_code ec, std::size_t) {
-                        if (ec) return fail();
-                        sent_();
-                      });
-  }
-  void sent_() {
-    output_->sending.clear();
-    if (!output_->filling.empty()) return flush();
-    // Everything has gone: an idle connection holds no output.
-    std::function<void()> after = std::move(output_->afterSent);
-    batcher_.give(std::move(output_));
-    if (after) after();
-  }
-  void fail() {
-    failed_ = true;
-    if (!output_) return;
-    std::function<void()> after = std::move(output_->afterSent);
-    batcher_.give(std::move(output_));
-    if (after) after();
-  }
-
-  Socket socket_;
-  SendBatcher& batcher_;
-  std::weak_ptr<void> owner_;
-  std::unique_ptr<Output> output_;
-  bool failed_ = false;
-};
-
-void SendBatcher::due(std::weak_ptr<void> owner, BatchedSocket& socket) {
-  due_.emplace_back(std::move(owner), &socket);
-  if (scheduled_) return;
-  scheduled_ = true;
-  // Runs after the handlers that are ready now: the end of this turn of the loop.
-  asio::post(loop_, [this] { flushAll(); });
-}
-
-void SendBatcher::flushAll() {
-  scheduled_ = false;
-  std::vector<std::pair<std::weak_ptr<void>, BatchedSocket*>> due;
-  due.swap(due_);
-  for (auto& [owner, socket] : due)
-    if (auto alive = owner.lock()) socket->flush();
-}
-
-// Beast closes a WebSocket through this (the front closes only asynchronously): the close
-// frame is in the output, so the socket is shut only once the output has gone.
-template <class Handler>
-void async_teardown(beast::role_type role, BatchedSocket& socket, Handler&& handler) {
-  auto held = std::make_shared<std::decay_t<Handler>>(std::forward<Handler>(handler));
-  socket.afterOutput([&socket, role, held] {
-    websocket::async_teardown(role, socket.next_layer(), std::move(*held));
-  });
-}
-
-// The first piece of a message is read into a small area (what an idle connection holds
-// while it waits), the rest in large ones. A match message (a placement is about 100 bytes)
-// fits the first piece: one read, and the area is kept for the next message.
-constexpr std::size_t kFirstPiece = 128, kNextPiece = 1536;
-
-class Connection final : public PeerLink, public std::enable_shared_from_this<Connection> {
- public:
-  Connection(Socket socket, PeerEntry& hub, const RoomSettings& settings, SendBatcher& batcher)
-      : ws_(std::move(socket), batcher), hub_(hub), settings_(settings) {}
-
+  // --- The turn ----------------------------------------------------------------------
   void start() {
-    ws_.next_layer().setOwner(weak_from_this());
-    websocket::stream_base::timeout timeout;
-    timeout.handshake_timeout = std::chrono::seconds(settings_.handshakeTimeoutSeconds);
-    // After the upgrade the hub's idle timeout ends silent connections, half-open ones
-    // included; a per-connection timer here would cost memory and a reset per message.
-    timeout.idle_timeout = websocket::stream_base::none();
-    timeout.keep_alive_pings = false;
-    ws_.set_option(timeout);
-    ws_.read_message_max(4 * settings_.maxMessageBytes);
-    ws_.auto_fragment(false);
-    ws_.async_accept([self = shared_from_this()](beast::error_code ec) {
-      if (ec) return;
-      self->id_ = self->hub_.attach(*self);
-      self->read();
+    watch();
+    tickLater();
+  }
+
+  void watch() {
+    set.async_wait(asio::posix::descriptor_base::wait_read, [this](boost::system::error_code ec) {
+      if (!ec) turn();
     });
   }
 
-  void deliver(const Message& message) override {
-    if (ending_) return;
-    BatchedSocket& out = ws_.next_layer();
-    if (out.backlog() + message->size() > settings_.sendQueueBytes) {
-      // The client does not read: give up on it rather than hold its backlog.
-      // The hub is in the middle of sending, so it hears of the loss afterwards.
-      spdlog::info("rooms: closing a connection that reads too slowly");
-      ending_ = true;
-      asio::post(ws_.get_executor(), [self = shared_from_this()] {
-        if (self->id_) self->hub_.detach(std::exchange(self->id_, 0));
-        beast::error_code ignored;
-        beast::get_lowest_layer(self->ws_).close(ignored);
-      });
+  void turn() {
+    inTurn = true;
+    std::vector<Connection*> again;
+    again.swap(rereads);
+    for (Connection* c : again) {
+      c->rereading = false;
+      if (!c->dead) readable(*c);
+    }
+    // What has arrived, and what else arrives meanwhile, joins this turn before anything is
+    // sent: a client's thread woken by the first send of the turn then finds the rest
+    // without another wake-up, which on loopback the sender pays for.
+    int gathered = 0, n = 0;
+    do {
+      n = ::epoll_wait(epoll, events.data(), kTurnEvents - gathered, 0);
+      if (n < 0 && errno != EINTR) spdlog::error("rooms: epoll_wait: {}", std::strerror(errno));
+      handle(std::max(n, 0));
+      gathered += std::max(n, 0);
+    } while (n > 0 && gathered < kTurnEvents);
+    endTurn();
+    // A set read to its end reports the next arrival to the loop; one with more waiting (or
+    // connections still to read) is taken again right away.
+    if (n > 0 || !rereads.empty())
+      asio::post(io, [this] { turn(); });
+    else
+      watch();
+  }
+
+  // Whatever the turn (or a handler outside it: the tick, a node link) left to do.
+  void endTurn() {
+    detachLater();
+    flushDue();
+    reap();
+    inTurn = false;
+  }
+
+  void tickLater() {
+    ticker.expires_after(std::chrono::milliseconds(kTickMs));
+    ticker.async_wait([this](boost::system::error_code ec) {
+      if (ec) return;
+      inTurn = true;
+      tick(steadyMs());
+      endTurn();
+      tickLater();
+    });
+  }
+
+  void handle(int n) {
+    for (int i = 0; i < n; ++i) {
+      void* tag = events[i].data.ptr;
+      if (tag == &listener) {
+        acceptAll();
+        continue;
+      }
+      auto* c = static_cast<Connection*>(tag);
+      if (c->dead) continue;
+      if (events[i].events & EPOLLOUT && c->waitingWrite) {
+        c->waitingWrite = false;
+        flush(*c);
+      }
+      if (!c->dead && events[i].events & (EPOLLIN | EPOLLHUP | EPOLLERR)) readable(*c);
+    }
+  }
+
+  void tick(std::int64_t now) {
+    hub.tick();
+    if (node) node->tick();
+    detachLater();
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+      Connection& c = *connections[i];
+      if (!c.dead && c.deadline && now >= c.deadline) closeNow(c);
+    }
+    // Connections come and go in bursts (a handshake's buffers are freed soon after): a
+    // service that has been quiet for a while gives the free pages back, so idle rooms stay
+    // small. A busy one reuses them, and is not held up by the trim.
+    std::uint64_t messages = hub.stats().messages;
+    quietTicks = messages == lastMessages ? quietTicks + 1 : 0;
+    lastMessages = messages;
+    if (quietTicks == 8) malloc_trim(0);
+  }
+
+  // --- Accepting -----------------------------------------------------------------------
+  void acceptAll() {
+    for (;;) {
+      int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+      if (fd < 0) {
+        if (errno == EAGAIN || errno == EINTR || errno == ECONNABORTED) {
+          if (errno == EAGAIN) return;
+          continue;
+        }
+        // Out of descriptors and the like: try again shortly rather than spin.
+        spdlog::warn("rooms: accept: {}", std::strerror(errno));
+        ::epoll_ctl(epoll, EPOLL_CTL_DEL, listener, nullptr);
+        acceptRetry.expires_after(std::chrono::milliseconds(kAcceptRetryMs));
+        acceptRetry.async_wait([this](boost::system::error_code ec) {
+          if (ec) return;
+          inTurn = true;
+          resumeAccepting();
+          endTurn();
+        });
+        return;
+      }
+      int one = 1;
+      ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+      auto* c = new Connection(*this, fd,
+                               steadyMs() + std::int64_t(settings.handshakeTimeoutSeconds) * 1000);
+      c->index = connections.size();
+      connections.push_back(c);
+      epoll_event e{};
+      // Edge-triggered: one wake-up per arrival; a read that comes back short has emptied
+      // the socket, so no second read is needed to learn that.
+      e.events = EPOLLIN | EPOLLOUT | EPOLLET;
+      e.data.ptr = c;
+      if (::epoll_ctl(epoll, EPOLL_CTL_ADD, fd, &e) != 0) closeNow(*c);
+    }
+  }
+
+  void resumeAccepting() {
+    epoll_event e{};
+    e.events = EPOLLIN;
+    e.data.ptr = &listener;
+    ::epoll_ctl(epoll, EPOLL_CTL_ADD, listener, &e);
+    acceptAll();
+  }
+
+  // --- Reading -------------------------------------------------------------------------
+  void readable(Connection& c) {
+    for (int reads = 0; reads < kReadsPerTurn; ++reads) {
+      ssize_t n = ::recv(c.fd, readBuffer.data(), kReadBytes, 0);
+      if (n > 0) {
+        consume(c, readBuffer.data(), static_cast<std::size_t>(n));
+        if (c.dead || static_cast<std::size_t>(n) < kReadBytes) return;
+        continue;
+      }
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+      return broken(c);  // the client closed or the connection failed
+    }
+    c.rereading = true;
+    rereads.push_back(&c);
+  }
+
+  void consume(Connection& c, char* data, std::size_t size) {
+    if (c.state == Connection::State::draining) return;  // read only to see the end
+    if (c.in.empty()) {
+      std::size_t used = parse(c, data, size);
+      if (!c.dead && used < size && c.state != Connection::State::draining)
+        c.in.assign(data + used, size - used);
       return;
     }
-    // Written as Beast would write it (one unfragmented, unmasked text frame), straight into
-    // the connection's output: no write operation per message.
-    out.appendTextFrame(*message);
+    c.in.append(data, size);
+    std::size_t used = parse(c, c.in.data(), c.in.size());
+    if (c.dead || c.state == Connection::State::draining || used == c.in.size())
+      std::string().swap(c.in);
+    else
+      c.in.erase(0, used);
   }
 
-  void end() override {
-    id_ = 0;  // the hub has forgotten this connection
-    if (std::exchange(ending_, true)) return;
-    ws_.async_close(websocket::close_code::normal,
-                    [self = shared_from_this()](beast::error_code) {});
+  // Handles every whole frame at the start of `data`; the count of bytes used.
+  std::size_t parse(Connection& c, char* data, std::size_t size) {
+    std::size_t at = 0;
+    while (at < size && !c.dead && c.state != Connection::State::draining) {
+      std::string_view rest(data + at, size - at);
+      if (c.state == Connection::State::handshake) {
+        wire::Handshake h = wire::readHandshake(rest);
+        if (h.result == wire::Handshake::needMore) break;
+        write(c, h.answer);
+        if (h.result == wire::Handshake::refused) {
+          c.ending = true;
+          finish(c);
+          return size;
+        }
+        at += h.consumed;
+        c.state = Connection::State::open;
+        c.deadline = 0;
+        c.id = entry().attach(c);
+        continue;
+      }
+      wire::Frame f;
+      wire::FrameRead r = wire::readFrameHeader(rest, f);
+      if (r == wire::FrameRead::needMore) break;
+      if (r == wire::FrameRead::protocolError) return fail(c, wire::kProtocolError), size;
+      if (f.opcode < wire::kClose) {
+        if ((f.opcode == wire::kContinuation) != c.fragmented)
+          return fail(c, wire::kProtocolError), size;
+        std::uint64_t total = f.payloadBytes + (c.fragmented ? c.message.size() : 0);
+        if (total > frameBound()) return fail(c, wire::kTooBig), size;
+      }
+      if (rest.size() - f.headerBytes < f.payloadBytes) break;
+      char* payload = data + at + f.headerBytes;
+      const auto length = static_cast<std::size_t>(f.payloadBytes);
+      wire::unmask(payload, length, f.mask);
+      at += f.headerBytes + length;
+      frame(c, f, std::string_view(payload, length));
+    }
+    return at;
   }
 
- private:
-  // Reads a message in small pieces (Beast keeps the socket's bytes in its own buffer): an
-  // idle connection then holds only a small prepared read area, not a whole frame's.
-  void read() {
-    std::size_t piece = buffer_.size() == 0 ? kFirstPiece : kNextPiece;
-    ws_.async_read_some(buffer_, piece,
-                        [self = shared_from_this()](beast::error_code ec, std::size_t) {
-                          if (ec) {
-                            self->ending_ = true;  // nothing more goes out
-                            if (self->id_) self->hub_.detach(std::exchange(self->id_, 0));
-                            return;
-                          }
-                          if (!self->ws_.is_message_done()) return self->read();
-                          auto data = self->buffer_.data();
-                          std::string_view text(static_cast<const char*>(data.data()), data.size());
-                          if (self->id_) self->hub_.receive(self->id_, text);
-                          self->buffer_.consume(self->buffer_.size());
-                          // A large message's area goes; the first piece's stays.
-                          if (self->buffer_.capacity() > kFirstPiece) self->buffer_.shrink_to_fit();
-                          self->read();
-                        });
+  void frame(Connection& c, const wire::Frame& f, std::string_view payload) {
+    const bool open = c.state == Connection::State::open;
+    switch (f.opcode) {
+      case wire::kPing:
+        if (open) {
+          std::string pong;
+          wire::appendFrame(pong, wire::kPong, payload);
+          write(c, pong);
+        }
+        return;
+      case wire::kPong:
+        return;
+      case wire::kClose: {
+        int code = wire::closeCodeOf(payload);
+        if (code < 0) return fail(c, wire::kProtocolError);
+        if (c.id) {
+          entry().detach(std::exchange(c.id, 0));
+          detachLater();
+        }
+        if (open) {
+          std::string reply;
+          wire::appendClose(reply, static_cast<std::uint16_t>(code));
+          write(c, reply);
+        }
+        c.ending = true;
+        return finish(c);
+      }
+      default:
+        break;
+    }
+    // A data frame; after the service's close frame, what still comes is dropped.
+    if (!open) return;
+    if (!f.fin) {
+      if (!c.fragmented) c.messageOpcode = f.opcode;
+      c.fragmented = true;
+      c.message.append(payload);
+      return;
+    }
+    std::uint8_t opcode = f.opcode;
+    if (c.fragmented) {
+      c.message.append(payload);
+      payload = c.message;
+      opcode = c.messageOpcode;
+    }
+    if (opcode == wire::kText && !wire::validUtf8(payload)) return fail(c, wire::kBadPayload);
+    if (c.id) entry().receive(c.id, payload);
+    detachLater();
+    if (c.fragmented) {
+      c.fragmented = false;
+      std::string().swap(c.message);
+    }
   }
 
-  websocket::stream<BatchedSocket> ws_;
-  beast::flat_buffer buffer_;
-  PeerEntry& hub_;  // the hub, or the router of a node among several
-  const RoomSettings& settings_;
-  PeerId id_ = 0;
-  bool ending_ = false;
+  // --- Writing -------------------------------------------------------------------------
+  void write(Connection& c, std::string_view bytes) {
+    if (c.out.capacity() == 0 && !spares.empty()) {
+      c.out.swap(spares.back());
+      spares.pop_back();
+    }
+    c.out.append(bytes.data(), bytes.size());
+    markDue(c);
+  }
+
+  void markDue(Connection& c) {
+    if (c.due || c.waitingWrite) return;
+    c.due = true;
+    due.push_back(&c);
+    endLater();
+  }
+
+  // Work left by a handler outside a turn (a node link delivering, say) is done once that
+  // handler is over.
+  void endLater() {
+    if (inTurn || endPosted) return;
+    endPosted = true;
+    asio::post(io, [this] {
+      endPosted = false;
+      inTurn = true;
+      endTurn();
+    });
+  }
+
+  // What the turn wrote to each connection leaves in one system call. On loopback a send
+  // also runs the receiver's TCP input and wakes its thread, so the number of sends, not
+  // their size, is what relaying costs.
+  void flushDue() {
+    for (std::size_t i = 0; i < due.size(); ++i) {
+      Connection& c = *due[i];
+      c.due = false;
+      if (!c.dead) flush(c);
+    }
+    due.clear();
+  }
+
+  void flush(Connection& c) {
+    while (c.outSent < c.out.size()) {
+      ssize_t n = ::send(c.fd, c.out.data() + c.outSent, c.out.size() - c.outSent,
+                         MSG_NOSIGNAL | MSG_DONTWAIT);
+      if (n < 0 && errno == EINTR) continue;
+      if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
+        c.waitingWrite = true;  // the rest goes when the kernel has room
+        return;
+      }
+      if (n < 0) return broken(c);
+      c.outSent += static_cast<std::size_t>(n);
+    }
+    // Everything has gone: an idle connection holds no output.
+    c.out.clear();
+    c.outSent = 0;
+    if (c.out.capacity() && spares.size() < kSpareOutputs && c.out.capacity() <= kSpareCapacity) {
+      spares.emplace_back();
+      spares.back().swap(c.out);
+    } else {
+      std::string().swap(c.out);
+    }
+    if (c.shutAfterOutput && !c.shut) {
+      c.shut = true;
+      ::shutdown(c.fd, SHUT_WR);
+    }
+  }
+
+  // --- Ending --------------------------------------------------------------------------
+  // Nothing more to say: once the output is gone the socket is shut for sending, then read
+  // until the client closes too (or the close time runs out), as a WebSocket close goes.
+  void finish(Connection& c) {
+    c.state = Connection::State::draining;
+    c.shutAfterOutput = true;
+    c.deadline = steadyMs() + std::int64_t(settings.handshakeTimeoutSeconds) * 1000;
+    std::string().swap(c.in);
+    std::string().swap(c.message);
+    c.fragmented = false;
+    markDue(c);
+  }
+
+  // A broken rule of the protocol: the close frame with its code, and the connection ends.
+  void fail(Connection& c, std::uint16_t code) {
+    if (c.id) {
+      entry().detach(std::exchange(c.id, 0));
+      detachLater();
+    }
+    c.ending = true;
+    std::string close;
+    wire::appendClose(close, code);
+    write(c, close);
+    finish(c);
+  }
+
+  void broken(Connection& c) {
+    c.ending = true;
+    if (c.id) {
+      entry().detach(std::exchange(c.id, 0));
+      detachLater();
+    }
+    closeNow(c);
+  }
+
+  void closeNow(Connection& c) {
+    if (c.dead) return;
+    c.dead = true;
+    c.ending = true;
+    ::close(c.fd);
+    dead.push_back(&c);
+    endLater();
+  }
+
+  // Connections the hub was sending to when they fell too far behind: the hub hears of the
+  // loss once it is done sending.
+  void detachLater() {
+    while (!slow.empty()) {
+      Connection* c = slow.back();
+      slow.pop_back();
+      if (c->id) entry().detach(std::exchange(c->id, 0));
+      closeNow(*c);
+    }
+  }
+
+  void reap() {
+    for (Connection* c : dead) {
+      if (c->rereading) std::erase(rereads, c);
+      Connection* last = connections.back();
+      connections[c->index] = last;
+      last->index = c->index;
+      connections.pop_back();
+      delete c;
+    }
+    dead.clear();
+  }
+
+  RoomSettings settings;
+  asio::io_context io{1};
+  RoomHub hub;
+  std::unique_ptr<RoomNode> node;  // with a Redis URL: one node of several
+  int epoll = -1, listener = -1;
+  asio::posix::stream_descriptor set;
+  asio::steady_timer ticker, acceptRetry;
+  bool inTurn = false, endPosted = false;
+  std::vector<epoll_event> events = std::vector<epoll_event>(kTurnEvents);
+  std::vector<Connection*> connections, due, dead, rereads, slow;
+  std::vector<std::string> spares;
+  std::vector<char> readBuffer = std::vector<char>(kReadBytes);
+  unsigned quietTicks = 0;
+  std::uint64_t lastMessages = 0;
 };
+
+void Connection::deliver(const Message& m) {
+  if (ending) return;
+  if (out.size() - outSent + m->size() > loop_.settings.sendQueueBytes) {
+    // The client does not read: give up on it rather than hold its backlog.
+    spdlog::info("rooms: closing a connection that reads too slowly");
+    ending = true;
+    loop_.slow.push_back(this);
+    loop_.endLater();
+    return;
+  }
+  // One unfragmented, unmasked text frame, straight into the connection's output.
+  if (out.capacity() == 0 && !loop_.spares.empty()) {
+    out.swap(loop_.spares.back());
+    loop_.spares.pop_back();
+  }
+  wire::appendFrame(out, wire::kText, *m);
+  loop_.markDue(*this);
+}
+
+void Connection::end() {
+  id = 0;  // the hub has forgotten this connection
+  if (std::exchange(ending, true)) return;
+  std::string close;
+  wire::appendClose(close, wire::kNormal);
+  loop_.write(*this, close);
+  state = State::closing;
+  deadline = steadyMs() + std::int64_t(loop_.settings.handshakeTimeoutSeconds) * 1000;
+}
 
 }  // namespace
 
 struct WebSocketFront::Impl {
-  explicit Impl(RoomSettings s)
-      : settings(std::move(s)), loop(1), acceptor(loop), ticker(loop), hub(settings, steadyMs) {}
-
-  void accept() {
-    acceptor.async_accept(loop.get_executor(), [this](beast::error_code ec, Socket socket) {
-      if (ec == asio::error::operation_aborted || !acceptor.is_open()) return;
-      if (ec) {
-        // Out of descriptors and the like: try again shortly rather than spin.
-        spdlog::warn("rooms: accept: {}", ec.message());
-        retry.expires_after(std::chrono::milliseconds(100));
-        retry.async_wait([this](beast::error_code e) {
-          if (!e) accept();
-        });
-        return;
-      }
-      socket.set_option(tcp::no_delay(true), ec);
-      socket.non_blocking(true, ec);  // the batcher's sends return when the kernel is full
-      std::make_shared<Connection>(std::move(socket), entry(), hub.settings(), batcher)->start();
-      accept();
-    });
-  }
-
-  void tick() {
-    ticker.expires_after(std::chrono::milliseconds(250));
-    ticker.async_wait([this](beast::error_code ec) {
-      if (ec) return;
-      hub.tick();
-      if (node) node->tick();
-      // Connections come and go in bursts (a handshake's buffers are freed soon after): a
-      // service that has been quiet for a while gives the free pages back, so idle rooms
-      // stay small. A busy one reuses them, and is not held up by the trim.
-      std::uint64_t messages = hub.stats().messages;
-      quietTicks = messages == lastMessages ? quietTicks + 1 : 0;
-      lastMessages = messages;
-      if (quietTicks == 8) malloc_trim(0);
-      tick();
-    });
-  }
-
-  PeerEntry& entry() { return node ? node->entry() : static_cast<PeerEntry&>(hub); }
-
-  RoomSettings settings;
-  asio::io_context loop;
-  tcp::acceptor acceptor;
-  asio::steady_timer ticker;
-  asio::steady_timer retry{loop};
-  RoomHub hub;
-  std::unique_ptr<RoomNode> node;  // with a Redis URL: one node of several
-  SendBatcher batcher{loop};
-  unsigned quietTicks = 0;
-  std::uint64_t lastMessages = 0;
+  explicit Impl(RoomSettings s) : loop(std::move(s)) {}
+  Loop loop;
+  unsigned short port = 0;
 };
 
 WebSocketFront::WebSocketFront(RoomSettings settings)
@@ -361,40 +568,50 @@ WebSocketFront::WebSocketFront(RoomSettings settings)
 WebSocketFront::~WebSocketFront() = default;
 
 bool WebSocketFront::listen(std::string* error) {
-  const auto& s = impl_->settings;
-  beast::error_code ec;
-  auto address = asio::ip::make_address(s.listenAddress, ec);
-  if (ec) return *error = "bad room listen address " + s.listenAddress, false;
-  tcp::endpoint endpoint(address, static_cast<unsigned short>(s.port));
-  auto& a = impl_->acceptor;
-  a.open(endpoint.protocol(), ec);
-  if (!ec) a.set_option(asio::socket_base::reuse_address(true), ec);
-  if (!ec) a.bind(endpoint, ec);
-  if (!ec) a.listen(asio::socket_base::max_listen_connections, ec);
-  if (ec)
-    return *error = "cannot listen for rooms on " + s.listenAddress + ":" + std::to_string(s.port) +
-                    ": " + ec.message(),
-           false;
-  if (!s.redisUrl.empty()) {
-    impl_->node = std::make_unique<RoomNode>(impl_->loop, impl_->hub, s);
-    if (!impl_->node->start(error)) return false;
+  const auto& s = impl_->loop.settings;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(static_cast<std::uint16_t>(s.port));
+  if (::inet_pton(AF_INET, s.listenAddress.c_str(), &address.sin_addr) != 1)
+    return *error = "bad room listen address " + s.listenAddress, false;
+  int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  int one = 1;
+  if (fd < 0 || ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one) != 0 ||
+      ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+      ::listen(fd, SOMAXCONN) != 0) {
+    *error = "cannot listen for rooms on " + s.listenAddress + ":" + std::to_string(s.port) + ": " +
+             std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return false;
   }
-  impl_->accept();
-  impl_->tick();
+  socklen_t size = sizeof address;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+  impl_->port = ntohs(address.sin_port);
+  Loop& loop = impl_->loop;
+  loop.listener = fd;
+  epoll_event e{};
+  e.events = EPOLLIN;
+  e.data.ptr = &loop.listener;
+  ::epoll_ctl(loop.epoll, EPOLL_CTL_ADD, fd, &e);
+  if (!s.redisUrl.empty()) {
+    loop.node = std::make_unique<RoomNode>(loop.io, loop.hub, s);
+    if (!loop.node->start(error)) return false;
+  }
+  loop.start();
   return true;
 }
 
-unsigned short WebSocketFront::port() const { return impl_->acceptor.local_endpoint().port(); }
+unsigned short WebSocketFront::port() const { return impl_->port; }
 
-void WebSocketFront::observe(RoomObserver* observer) { impl_->hub.observe(observer); }
+void WebSocketFront::observe(RoomObserver* observer) { impl_->loop.hub.observe(observer); }
 
 const NodeStats* WebSocketFront::nodeStats() const {
-  return impl_->node ? &impl_->node->stats() : nullptr;
+  return impl_->loop.node ? &impl_->loop.node->stats() : nullptr;
 }
 
-void WebSocketFront::run() { impl_->loop.run(); }
+void WebSocketFront::run() { impl_->loop.io.run(); }
 
-void WebSocketFront::stop() { impl_->loop.stop(); }
+void WebSocketFront::stop() { impl_->loop.io.stop(); }
 
 struct RoomServiceThread::Impl {
   explicit Impl(const RoomSettings& s) : front(s) {}
@@ -415,7 +632,8 @@ std::unique_ptr<RoomServiceThread> RoomServiceThread::start(const RoomSettings& 
 
 RoomServiceThread::~RoomServiceThread() {
   impl_->front.stop();
-  impl_->thread.join();
+  // A service whose listener could not be bound never started its thread.
+  if (impl_->thread.joinable()) impl_->thread.join();
 }
 
 unsigned short RoomServiceThread::port() const { return impl_->front.port(); }

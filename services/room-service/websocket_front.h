@@ -1,10 +1,10 @@
-// The room service's network front: WebSocket over Boost.Beast on one event loop, feeding a
-// RoomHub. Each connection reads text messages (Beast refuses frames beyond a hard bound of
-// four times the hub's message limit and closes with 1009; the hub answers smaller oversized
-// ones itself), writes what the hub delivers in order, and is closed when it falls too far
-// behind on reading or when the hub ends it (idle and half-open connections among them). The
-// hub's tick runs four times a second. What a connection is sent during one turn of the event
-// loop goes out in one send at the end of that turn.
+// The room service's network front: WebSocket (websocket_wire.h) over non-blocking sockets
+// on one epoll loop, feeding a RoomHub. Each connection reads text messages (frames beyond a
+// hard bound of four times the hub's message limit close it with 1009; the hub answers
+// smaller oversized ones itself), writes what the hub delivers in order, and is closed when
+// it falls too far behind on reading or when the hub ends it (idle and half-open connections
+// among them). The hub's tick runs four times a second. A turn of the loop handles what has
+// arrived, then sends what each connection was given during the turn in one send.
 //
 // One thread runs everything: run() blocks on it; stop() may be called from any thread.
 #pragma once

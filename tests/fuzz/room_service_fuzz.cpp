@@ -5,7 +5,7 @@
 // that connection again, "-" drops it, "~" moves the clock by the following number of
 // seconds and ticks. The hub starts each input with two players in a room, so that messages
 // reach rooms, kept calls and re-entries. Everything the hub sends must be JSON objects
-// with an "op".
+// with an "op", and a call the quick reading takes must read as the full reading reads it.
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -13,6 +13,7 @@
 #include <string>
 #include <string_view>
 
+#include "services/room-service/plain_call.h"
 #include "services/room-service/room_filter.h"
 #include "services/room-service/room_hub.h"
 
@@ -28,6 +29,20 @@ struct CheckingLink final : PeerLink {
   void end() override { ended = true; }
   bool ended = false;
 };
+
+// The quick reading of calls (plain_call.h) relays the arguments as they stand: they must be
+// what the full reading would write back.
+void checkPlainCall(std::string_view text) {
+  auto call = readPlainCall(text);
+  if (!call) return;
+  auto j = nlohmann::json::parse(text, nullptr, false);
+  if (j.is_discarded() || !j.is_object() || j.value("op", "") != "call") __builtin_trap();
+  if (!j["target"].is_string() || j["target"].get<std::string>() != call->target ||
+      !j["name"].is_string() || j["name"].get<std::string>() != call->name)
+    __builtin_trap();
+  if ((j.contains("args") ? j["args"] : nlohmann::json::array()).dump() != call->args)
+    __builtin_trap();
+}
 
 void fuzzFilter(std::string_view text) {
   std::string error;
@@ -75,6 +90,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     char c = line[0];
     std::string_view body = line.substr(1);
     if (c >= '0' && c <= '2') {
+      checkPlainCall(body);
       hub.receive(peers[c - '0'], body);
     } else if (c == '+' && !body.empty() && body[0] >= '0' && body[0] <= '2') {
       hub.detach(peers[body[0] - '0']);

@@ -30,6 +30,7 @@ class Client {
   }
   void send(const json& j) { sendText(j.dump()); }
   void sendText(const std::string& text) { ws_.write(asio::buffer(text)); }
+  websocket::stream<tcp::socket>& ws() { return ws_; }
   // The next message, or an object {"closed": reason} when the connection ends.
   json read() {
     beast::flat_buffer buffer;
@@ -161,6 +162,61 @@ TEST_F(FrontTest, AnEndedConnectionGetsItsLastWordBeforeTheClose) {
   c.readOp("welcome");
   EXPECT_EQ(c.read(), json({{"op", "bye"}, {"code", "idle"}}));
   EXPECT_TRUE(c.read().contains("closed"));
+}
+
+// The protocol's own traffic: pings are answered, a message may come in fragments, a close
+// is answered with a close, and a text message that is not UTF-8 ends the connection (1007).
+TEST_F(FrontTest, PingsFragmentsAndClosesFollowTheProtocol) {
+  Client c(service->port());
+  bool ponged = false;
+  c.ws().control_callback([&](websocket::frame_type kind, beast::string_view payload) {
+    if (kind == websocket::frame_type::pong && payload == "p1") ponged = true;
+  });
+  c.ws().ping("p1");
+  std::string hello = json({{"op", "hello"}, {"version", "44"}}).dump();
+  c.ws().write_some(false, asio::buffer(hello.substr(0, 5)));
+  c.ws().write_some(false, asio::buffer(hello.substr(5, 7)));
+  c.ws().write_some(true, asio::buffer(hello.substr(12)));
+  EXPECT_EQ(c.readOp("welcome")["op"], "welcome");
+  EXPECT_TRUE(ponged);
+  c.ws().close(websocket::close_reason(4001));
+  EXPECT_EQ(c.ws().reason().code, 4001);
+
+  Client bad(service->port());
+  bad.sendText("{\"op\":\"ping\",\"x\":\"\xFF\"}");
+  json closed = bad.read();
+  EXPECT_EQ(closed["code"], 1007);
+}
+
+// What is not WebSocket is refused: a plain HTTP request gets 400, an unmasked frame ends
+// the connection with 1002.
+TEST_F(FrontTest, WhatIsNotWebSocketIsRefused) {
+  asio::io_context io;
+  auto exchange = [&](const std::string& bytes) {
+    tcp::socket s(io);
+    s.connect(tcp::endpoint(asio::ip::make_address("127.0.0.1"), service->port()));
+    asio::write(s, asio::buffer(bytes));
+    std::string got;
+    beast::error_code ec;
+    for (char buf[512]; !ec;) got.append(buf, s.read_some(asio::buffer(buf), ec));
+    return got;  // up to the service's end of the connection
+  };
+  EXPECT_EQ(exchange("GET / HTTP/1.1\r\nHost: x\r\n\r\n").substr(0, 12), "HTTP/1.1 400");
+  std::string upgrade =
+      "GET / HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n";
+  std::string got = exchange(upgrade + "\x81\x02hi");
+  ASSERT_EQ(got.substr(0, 12), "HTTP/1.1 101");
+  EXPECT_EQ(got.substr(got.find("\r\n\r\n") + 4), std::string("\x88\x02\x03\xea", 4));
+}
+
+// A listener that cannot be bound is an error the caller reports, not a crash.
+TEST_F(FrontTest, APortInUseIsReportedAsAnError) {
+  RoomSettings taken;
+  taken.port = service->port();
+  std::string error;
+  EXPECT_EQ(RoomServiceThread::start(taken, &error), nullptr);
+  EXPECT_NE(error.find("cannot listen for rooms"), std::string::npos) << error;
 }
 
 TEST(HostedRooms, QuorlinServerHostsTheRoomServiceOnItsOwnPort) {
