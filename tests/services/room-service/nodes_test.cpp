@@ -329,6 +329,9 @@ TEST_F(TwoNodes, ANodeStartedAgainUnderItsNameListsOnlyItsNewRooms) {
   alice.reset();
   a_.reset();
   a_ = startNode("a");  // numbers its rooms and changes from 1 again
+  // Its rooms from before leave the other node's listing first, so that the new room below
+  // is what raises the count.
+  ASSERT_TRUE(eventually([&] { return b_->nodeStats()->remoteRooms == 0; }));
   auto carol = creator(*a_, *b_, "Id-10");
   EXPECT_TRUE(eventually([&] { return b_->nodeStats()->remoteRooms == 1; }));
   auto bob = inLobby(*b_);
