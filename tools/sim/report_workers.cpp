@@ -114,7 +114,10 @@ ForkedRun runForked(int units, int workers, const UnitWork& work,
     std::vector<pollfd> polled;
     for (const Worker& w : pool)
       if (w.fd >= 0) polled.push_back({w.fd, POLLIN, 0});
-    if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) break;
+    if (::poll(polled.data(), polled.size(), -1) < 0 && errno != EINTR) {
+      run.error = std::string("cannot wait for the workers: ") + std::strerror(errno);
+      break;
+    }
     for (const pollfd& p : polled) {
       if (!(p.revents & (POLLIN | POLLHUP | POLLERR))) continue;
       Worker& w = *std::find_if(pool.begin(), pool.end(), [&](auto& x) { return x.fd == p.fd; });
@@ -131,6 +134,9 @@ ForkedRun runForked(int units, int workers, const UnitWork& work,
       takeLines(w, run, onMatchPlayed);
     }
   }
+  // A worker still writing to a pipe closed here ends instead of waiting forever.
+  for (const Worker& w : pool)
+    if (w.fd >= 0) ::close(w.fd);
   for (const Worker& w : pool) {
     int status = 0;
     ::waitpid(w.pid, &status, 0);
