@@ -11,8 +11,9 @@
 #
 #   bench/room_nodes_bench.sh [build-dir]
 #
-# Environment: RATES (default 1000,4000,10000), ROOMS (200), DURATION (15), PROCS (generator
-# threads, 6).
+# Environment: RATES (default 1000,4000,10000; every call is kept and a room keeps at most
+# 256 KB of them, so the rates of one run together stay below about 2,300 calls per room),
+# ROOMS (200), DURATION (15), PROCS (generator threads, 6).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"

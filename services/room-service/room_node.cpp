@@ -35,10 +35,11 @@ RoomNode::RoomNode(boost::asio::io_context& loop, RoomHub& hub, const RoomSettin
       hub_(hub),
       settings_(settings),
       id_(settings.nodeId.empty() ? randomNodeId() : settings.nodeId) {
-  LinkSettings link;
+  LinkSettings& link = link_;
   link.nodeId = id_;
   link.secret = settings_.nodeSecret;
-  link.listenAddress = settings_.listenAddress;
+  link.listenAddress =
+      settings_.nodeListenAddress.empty() ? settings_.listenAddress : settings_.nodeListenAddress;
   link.port = settings_.nodePort;
   link.maxLegs = settings_.maxRooms;
   links_ = std::make_unique<NodeLinks>(loop_, hub_, link, stats_);
@@ -61,7 +62,7 @@ bool RoomNode::start(std::string* error) {
   d.prefix = settings_.redisPrefix;
   d.nodeId = id_;
   d.linkAddress = settings_.nodeAddress.empty()
-                      ? settings_.listenAddress + ":" + std::to_string(links_->port())
+                      ? link_.listenAddress + ":" + std::to_string(links_->port())
                       : settings_.nodeAddress;
   directory_ = std::make_unique<RoomDirectory>(loop_, d, stats_);
   router_ = std::make_unique<NodeRouter>(hub_, *directory_, *links_, stats_, steadyMs);

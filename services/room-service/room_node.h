@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "services/room-service/node_link.h"
 #include "services/room-service/node_stats.h"
 #include "services/room-service/room_hub.h"
 #include "services/room-service/room_settings.h"
@@ -15,7 +16,6 @@
 namespace roomservice {
 
 class RoomDirectory;
-class NodeLinks;
 class NodeRouter;
 
 class RoomNode {
@@ -36,6 +36,7 @@ class RoomNode {
   RoomHub& hub_;
   RoomSettings settings_;
   std::string id_;
+  LinkSettings link_;
   NodeStats stats_;
   std::unique_ptr<RoomDirectory> directory_;
   std::unique_ptr<NodeLinks> links_;

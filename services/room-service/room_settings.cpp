@@ -97,6 +97,7 @@ std::optional<RoomSettings> loadRoomSettings(const std::string& path, std::strin
             read(*rooms, "redis_prefix", s.redisPrefix, seen, error) &&
             read(*rooms, "node_id", s.nodeId, seen, error) &&
             read(*rooms, "node_port", s.nodePort, seen, error) &&
+            read(*rooms, "node_listen_address", s.nodeListenAddress, seen, error) &&
             read(*rooms, "node_address", s.nodeAddress, seen, error) &&
             read(*rooms, "node_secret", s.nodeSecret, seen, error);
   if (!ok) return *error = path + ": " + *error, std::nullopt;

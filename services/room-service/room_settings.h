@@ -38,7 +38,8 @@ struct RoomSettings {
   std::string redisUrl;
   std::string redisPrefix = "quorlin:";  // every key and channel of the directory
   std::string nodeId;                    // empty: a random one at start
-  int nodePort = 8091;                   // the node link listener, on listen_address
+  int nodePort = 8091;                   // the node link listener
+  std::string nodeListenAddress;         // where it binds; empty: listen_address
   std::string nodeAddress;  // host:port other nodes reach the link at; empty: listen_address
   std::string nodeSecret;   // shared by every node; no default: it must be set with redis.url
 };
