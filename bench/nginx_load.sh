@@ -74,7 +74,7 @@ server_port=0  # the first of this round's server ports
 start_servers() {
   local count="$1"
   for i in $(seq 0 $((count - 1))); do
-    "$server" "${common[@]}" --port $((server_port + i)) --threads "$threads" --no-rooms \
+    "$server" "${common[@]}" --port $((server_port + i)) --threads "$threads" --no-rooms --no-admin \
       --trusted-proxy 127.0.0.1 --no-rate-limits &
     server_pids+=($!)
   done

@@ -57,7 +57,7 @@ sed -e 's/^messages_per_second = .*/messages_per_second = 1000000/' \
   "$root/config/quorlin-server.toml" >"$work/server.toml"
 start_ours() {
   (cd "$root" && exec "${serve_prio[@]}" taskset -c 0 "$build/services/quorlin-server" --config "$work/server.toml" \
-    --data-dir "$work/data" --port 0 --room-port "$port" --log-level warn --threads 1 \
+    --data-dir "$work/data" --port 0 --room-port "$port" --no-admin --log-level warn --threads 1 \
     --card-list "$root/assets/CardList.xml" --content "$root/config/content") &
   server_pid=$!
   for _ in $(seq 100); do (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null && return; sleep 0.1; done

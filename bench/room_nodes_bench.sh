@@ -55,7 +55,7 @@ start() {
   local port
   port="$(free_port)"
   (cd "$root" && exec taskset -c "$2" "$build/services/quorlin-server" --config "$work/$3" \
-    --data-dir "$work/data-$1" --port 0 --room-port "$port" --log-level warn --threads 1 \
+    --data-dir "$work/data-$1" --port 0 --room-port "$port" --no-admin --log-level warn --threads 1 \
     --card-list "$root/assets/CardList.xml" --content "$root/config/content") &
   last_pid=$!
   pids+=("$last_pid")

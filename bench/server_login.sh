@@ -29,7 +29,7 @@ ninja -C "$build" quorlin-server >/dev/null
 server="$build/services/quorlin-server"
 cd "$root"
 "$server" --data-dir "$work/data" --port "$server_port" --threads "$threads" \
-  --public-base "http://127.0.0.1:$server_port" --log-level warn --no-rate-limits &
+  --public-base "http://127.0.0.1:$server_port" --log-level warn --no-rate-limits --no-admin &
 server_pid=$!
 for _ in $(seq 50); do curl -sf "http://127.0.0.1:$server_port/quorlin_php/version_int.txt" >/dev/null && break; sleep 0.1; done
 

@@ -32,7 +32,7 @@ def main():
     
     shutil.rmtree(data,ignore_errors=True); shutil.rmtree(cdata,ignore_errors=True)
     srv=subprocess.Popen([B+'/services/quorlin-server','--config',ROOT+'/config/quorlin-server.toml','--data-dir',data,
-        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--stage-list',ROOT+'/assets/StageList.txt','--port',str(PORT),'--room-port',str(ROOM),
+        '--content',ROOT+'/config/content','--card-list',ROOT+'/assets/CardList.xml','--stage-list',ROOT+'/assets/StageList.txt','--port',str(PORT),'--room-port',str(ROOM),'--admin-port','0',
         '--listen','127.0.0.1','--public-base','http://127.0.0.1:%d'%PORT,'--no-rate-limits','--log-level','warn'])
     time.sleep(1.5)
     try:

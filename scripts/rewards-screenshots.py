@@ -47,7 +47,7 @@ def main():
     server_args = [os.path.join(args.build, "services", "quorlin-server"),
                    "--config", os.path.join(source, "config", "quorlin-server.toml"),
                    "--data-dir", os.path.join(data, "server"), "--port", str(args.port),
-                   "--public-base", f"http://127.0.0.1:{args.port}", "--room-port", "0",
+                   "--public-base", f"http://127.0.0.1:{args.port}", "--room-port", "0", "--admin-port", "0",
                    "--content", os.path.join(source, "config", "content"),
                    "--card-list", os.path.join(source, "assets", "CardList.xml"),
                    "--stage-list", os.path.join(source, "assets", "StageList.txt"),

@@ -164,13 +164,11 @@ std::string setRating(GameServer& server, std::int32_t id, std::int32_t rating, 
   return text.empty() ? "the account could not be stored" : text;
 }
 
-namespace {
-
-// The first characters of a device identifier: enough to tell devices apart in a listing,
-// not enough to ask for a key.
 std::string devicePrefix(const std::string& device) {
   return device.empty() ? "-" : device.substr(0, 4) + "...";
 }
+
+namespace {
 
 constexpr int kAuditShown = 200;
 constexpr int kLedgerShown = 200;
@@ -214,7 +212,8 @@ std::string showLedger(GameServer& server, std::int32_t id, bool& ok) {
 }
 
 std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold, std::int32_t gems,
-                          std::int32_t dust, bool& ok) {
+                          std::int32_t dust, bool& ok, const std::string& reason,
+                          const InTransaction& also) {
   std::string answer;
   const Ceilings& top = server.config().ceilings;
   ok = server.storage().write([&](StorageSession& s) {
@@ -225,6 +224,7 @@ std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold
           std::clamp<std::int64_t>(std::int64_t{have} + more, 0, std::max(have, ceiling)));
     };
     LedgerEntry entry{0, server.now(), id, "admin"};
+    entry.note = reason;
     std::int32_t before[] = {p->gold, p->gem, p->dust};
     p->gold = add(p->gold, gold, top.gold);
     p->gem = add(p->gem, gems, top.gems);
@@ -234,6 +234,7 @@ std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold
     entry.dust = p->dust - before[2];
     s.updateProfile(*p);
     s.addLedger(entry);
+    if (also) also(s);
     answer = "account " + std::to_string(id) + " now has " + std::to_string(p->gold) + " gold, " +
              std::to_string(p->gem) + " gems, " + std::to_string(p->dust) + " dust";
     return true;
@@ -326,7 +327,7 @@ std::string setPlayer(GameServer& server, std::int32_t id, const PlayerSettings&
   return answer;
 }
 
-std::string revertDevice(GameServer& server, std::int32_t id, bool& ok) {
+std::string revertDevice(GameServer& server, std::int32_t id, bool& ok, const InTransaction& also) {
   std::string answer;
   ok = server.storage().write([&](StorageSession& s) {
     auto p = s.profile(id);
@@ -350,6 +351,7 @@ std::string revertDevice(GameServer& server, std::int32_t id, bool& ok) {
                           p->mail});
     p->device = move->oldDevice;
     s.updateProfile(*p);
+    if (also) also(s);
     answer = "account " + std::to_string(id) + " moved back to device " +
              devicePrefix(move->oldDevice) + " (as before " + formatTime(move->at) + ")";
     return true;

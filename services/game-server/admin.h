@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,6 +14,10 @@
 #include "services/game-server/game_server.h"
 
 namespace gameserver {
+
+// Work a caller adds to a command's own transaction, run only when the command's change is
+// about to commit (the operator console writes its audit entry so: logged if and only if done).
+using InTransaction = std::function<void(StorageSession&)>;
 
 // Creates `count` bot accounts ("Quorbot" + number) with ratings spread from 0 to 5000 and a
 // playable deck each, so that a fresh server can answer "findEnemy.php".
@@ -30,15 +35,21 @@ std::optional<std::array<int, 7>> parsePrizes(const std::string& text);
 // when nullopt); refused inside another open phase.
 std::string scheduleTournamentCommand(GameServer& server, int type,
                                       std::optional<std::int64_t> start,
-                                      std::optional<std::array<int, 7>> prizes, bool& ok);
+                                      std::optional<std::array<int, 7>> prizes, bool& ok,
+                                      const InTransaction& also = {});
 std::string listTournaments(GameServer& server, bool& ok);
 // One tournament with its phases and standings: position, account, name, rating, collected.
 std::string showTournament(GameServer& server, std::int32_t id, bool& ok);
-std::string closeTournamentCommand(GameServer& server, std::int32_t id, bool& ok);
-std::string payTournamentCommand(GameServer& server, std::int32_t id, bool& ok);
+std::string closeTournamentCommand(GameServer& server, std::int32_t id, bool& ok,
+                                   const InTransaction& also = {});
+std::string payTournamentCommand(GameServer& server, std::int32_t id, bool& ok,
+                                 const InTransaction& also = {});
+// "scheduled", "open", "closed" or "closed, paid" at `at`.
+std::string tournamentPhase(const Tournament& t, std::int64_t at);
 std::string showSeason(GameServer& server, bool& ok);
-std::string rollSeasonCommand(GameServer& server, bool& ok);
-std::string setSeasonEndCommand(GameServer& server, const std::string& time, bool& ok);
+std::string rollSeasonCommand(GameServer& server, bool& ok, const InTransaction& also = {});
+std::string setSeasonEndCommand(GameServer& server, const std::string& time, bool& ok,
+                                const InTransaction& also = {});
 // Writes a content file of the content folder atomically ("news.txt", "warning.txt", ...).
 std::string writeContentFile(GameServer& server, const std::string& name, const std::string& text,
                              bool& ok);
@@ -65,9 +76,10 @@ std::string showAudit(GameServer& server, std::int32_t id, bool& ok);
 // and the economy rules a logged save broke.
 std::string showLedger(GameServer& server, std::int32_t id, bool& ok);
 // An operator's grant (negative amounts take away; never below 0 nor above the ceilings),
-// written to the ledger with the cause "admin".
+// written to the ledger with the cause "admin" and `reason` as its note.
 std::string grantCurrency(GameServer& server, std::int32_t id, std::int32_t gold, std::int32_t gems,
-                          std::int32_t dust, bool& ok);
+                          std::int32_t dust, bool& ok, const std::string& reason = "",
+                          const InTransaction& also = {});
 // One value of an account that testers may set with `set-player` (flag without "--").
 struct PlayerField {
   std::string_view flag;
@@ -91,7 +103,11 @@ std::string setPlayer(GameServer& server, std::int32_t id, const PlayerSettings&
 // Moves the account back to the device it had before its latest device move that is not
 // reverted yet (so repeated reverts walk back through a run of moves), logged as "revert".
 // Refused when there is no such move.
-std::string revertDevice(GameServer& server, std::int32_t id, bool& ok);
+std::string revertDevice(GameServer& server, std::int32_t id, bool& ok,
+                         const InTransaction& also = {});
+// The first characters of a device identifier (or any identifier or key): enough to tell
+// them apart in a listing, not enough to use one. "-" for an empty one.
+std::string devicePrefix(const std::string& device);
 // Writes the newest stored record of the room named `room` (protocol/match_record.h) as JSON
 // to `path` ("" : match-<room>.json); answers what it wrote, or why not.
 std::string exportMatch(GameServer& server, const std::string& room, std::string path, bool& ok);

@@ -14,13 +14,21 @@ namespace {
 
 const char* const kStorageFailure = "cannot write the database";
 
-std::string phaseOf(const Tournament& t, std::int64_t at) {
+// A command's transaction commits when its step found nothing wrong (`why` empty), with the
+// caller's own work added.
+bool finished(StorageSession& s, const std::string& why, const InTransaction& also) {
+  if (!why.empty()) return false;
+  if (also) also(s);
+  return true;
+}
+
+}  // namespace
+
+std::string tournamentPhase(const Tournament& t, std::int64_t at) {
   if (at < t.start) return "scheduled";
   if (t.openAt(at)) return "open";
   return t.paid ? "closed, paid" : "closed";
 }
-
-}  // namespace
 
 std::optional<std::int64_t> parseTime(const std::string& text) {
   std::tm tm{};
@@ -56,7 +64,8 @@ std::optional<std::array<int, 7>> parsePrizes(const std::string& text) {
 
 std::string scheduleTournamentCommand(GameServer& server, int type,
                                       std::optional<std::int64_t> start,
-                                      std::optional<std::array<int, 7>> prizes, bool& ok) {
+                                      std::optional<std::array<int, 7>> prizes, bool& ok,
+                                      const InTransaction& also) {
   std::int64_t at = server.now();
   std::string why;
   std::int32_t id = 0;
@@ -64,7 +73,7 @@ std::string scheduleTournamentCommand(GameServer& server, int type,
   ok = server.storage().write([&](StorageSession& s) {
     why = scheduleByOperator(s, type, from, prizes.value_or(server.config().tournamentPrizes),
                              server.config(), server.catalogue(), at, id);
-    return why.empty();
+    return finished(s, why, also);
   });
   if (!ok) return why.empty() ? kStorageFailure : why;
   return "tournament " + std::to_string(id) + " of type " + std::to_string(type) + " opens " +
@@ -80,8 +89,8 @@ std::string listTournaments(GameServer& server, bool& ok) {
   std::int64_t at = server.now();
   for (const auto& t : list)
     out << t.id << "  type " << t.type << "  start " << formatTime(t.start) << "  close "
-        << formatTime(t.close) << "  next " << formatTime(t.nextStart) << "  " << phaseOf(t, at)
-        << "\n";
+        << formatTime(t.close) << "  next " << formatTime(t.nextStart) << "  "
+        << tournamentPhase(t, at) << "\n";
   return out.str();
 }
 
@@ -100,9 +109,9 @@ std::string showTournament(GameServer& server, std::int32_t id, bool& ok) {
   });
   if (!ok || !t) return ok = false, "no tournament " + std::to_string(id);
   std::ostringstream out;
-  out << "tournament " << t->id << " of type " << t->type << ", " << phaseOf(*t, server.now())
-      << "\nstart " << formatTime(t->start) << "  close " << formatTime(t->close) << "  next "
-      << formatTime(t->nextStart) << "\nprizes";
+  out << "tournament " << t->id << " of type " << t->type << ", "
+      << tournamentPhase(*t, server.now()) << "\nstart " << formatTime(t->start) << "  close "
+      << formatTime(t->close) << "  next " << formatTime(t->nextStart) << "\nprizes";
   for (int prize : t->prizes) out << " " << prize;
   out << "\n" << entries.size() << " participants\n";
   for (std::size_t i = 0; i < entries.size(); ++i) {
@@ -113,25 +122,27 @@ std::string showTournament(GameServer& server, std::int32_t id, bool& ok) {
   return out.str();
 }
 
-std::string closeTournamentCommand(GameServer& server, std::int32_t id, bool& ok) {
+std::string closeTournamentCommand(GameServer& server, std::int32_t id, bool& ok,
+                                   const InTransaction& also) {
   std::string why;
   std::int64_t at = server.now();
   ok = server.storage().write([&](StorageSession& s) {
     why = closeTournament(s, id, at);
-    return why.empty();
+    return finished(s, why, also);
   });
   if (!ok) return why.empty() ? kStorageFailure : why;
   return "tournament " + std::to_string(id) + " closed at " + formatTime(at) +
          ": its players collect their prizes now";
 }
 
-std::string payTournamentCommand(GameServer& server, std::int32_t id, bool& ok) {
+std::string payTournamentCommand(GameServer& server, std::int32_t id, bool& ok,
+                                 const InTransaction& also) {
   std::string why;
   int paid = 0;
   std::mt19937_64 random(std::random_device{}());
   ok = server.storage().write([&](StorageSession& s) {
     why = payTournament(s, id, server.config(), server.catalogue(), server.now(), random, paid);
-    return why.empty();
+    return finished(s, why, also);
   });
   if (!ok) return why.empty() ? kStorageFailure : why;
   return "tournament " + std::to_string(id) + ": " + std::to_string(paid) +
@@ -145,22 +156,25 @@ std::string showSeason(GameServer& server, bool& ok) {
   return ok ? text : "cannot read the database";
 }
 
-std::string rollSeasonCommand(GameServer& server, bool& ok) {
+std::string rollSeasonCommand(GameServer& server, bool& ok, const InTransaction& also) {
   std::string text;
   ok = server.storage().write([&](StorageSession& s) {
     text = rollSeason(s, server.now(), server.config());
+    if (also) also(s);
     return true;
   });
   return ok ? text : kStorageFailure;
 }
 
-std::string setSeasonEndCommand(GameServer& server, const std::string& time, bool& ok) {
+std::string setSeasonEndCommand(GameServer& server, const std::string& time, bool& ok,
+                                const InTransaction& also) {
   auto end = parseTime(time);
   if (!end) return ok = false, "\"" + time + "\" is not a time (YYYY-MM-DD HH:MM:SS, UTC)";
   std::string text;
   bool accepted = false;
   ok = server.storage().write([&](StorageSession& s) {
     text = setSeasonEnd(s, *end, server.now(), server.config(), accepted);
+    if (accepted && also) also(s);
     return accepted;
   });
   if (!accepted) return ok = false, text;

@@ -193,7 +193,8 @@ std::optional<ServerConfig> loadConfig(const std::string& path, std::string* err
   if (!read(table, "redis", "url", c.redisUrl, seen, error)) return std::nullopt;
   // Unknown keys are mistakes (a misspelt setting would silently keep its default).
   for (const auto& [section, node] : table) {
-    if (section.str() == "rooms") continue;  // the room service reads and checks its own table
+    // The room service and the operators' listener read and check their own tables.
+    if (section.str() == "rooms" || section.str() == "admin") continue;
     const auto* inner = node.as_table();
     if (!inner) return *error = "unknown setting " + std::string(section.str()), std::nullopt;
     for (const auto& [key, value] : *inner) {

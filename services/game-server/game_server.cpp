@@ -11,6 +11,7 @@
 #include "protocol/starter.h"
 #include "services/game-server/endpoints/endpoints.h"
 #include "services/game-server/redis_counters.h"
+#include "services/game-server/timed_storage.h"
 
 namespace gameserver {
 namespace {
@@ -27,6 +28,12 @@ std::unique_ptr<SharedCounters> redisFor(const ServerConfig& config) {
 std::unique_ptr<RequestKeys> keysFor(SharedCounters* shared, const ServerConfig& config) {
   if (shared) return std::make_unique<SharedKeys>(*shared, config.keyLifetimeSeconds);
   return std::make_unique<KeyStore>(config.keyLifetimeSeconds, config.maxOutstandingKeys);
+}
+
+RouteTable allRoutes() {
+  RouteTable routes;
+  addAllRoutes(routes);
+  return routes;
 }
 
 }  // namespace
@@ -59,35 +66,54 @@ GameServer::GameServer(ServerConfig config, CardCatalogue catalogue,
                        Clock clock)
     : config_(std::move(config)),
       catalogue_(std::move(catalogue)),
-      storage_(std::move(storage)),
+      storage_(timedStorage(std::move(storage), metrics_)),
       mailer_(std::move(mailer)),
       clock_(std::move(clock)),
       redis_(config_.redisUrl.empty() ? nullptr : redisFor(config_)),
       keys_(keysFor(sharedCounters(), config_)),
       limiter_(config_.limits, sharedCounters()),
-      limitClock_(sharedCounters() ? wallSeconds : steadySeconds) {
-  addAllRoutes(routes_);
-}
+      limitClock_(sharedCounters() ? wallSeconds : steadySeconds),
+      routes_(allRoutes()),
+      requestMetrics_(metrics_, routes_) {}
 
 Answer GameServer::handle(const Request& request) {
+  using Outcome = RequestMetrics::Outcome;
+  const auto start = std::chrono::steady_clock::now();
+  Outcome outcome = Outcome::answered;
+  std::string_view endpoint;
+  Answer answer = answerRequest(request, endpoint, outcome);
+  requestMetrics_.observe(
+      endpoint, outcome, answer.body,
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  return answer;
+}
+
+Answer GameServer::answerRequest(const Request& request, std::string_view& endpoint,
+                                 RequestMetrics::Outcome& outcome) {
+  using Outcome = RequestMetrics::Outcome;
   std::string_view target = request.target;
   auto question = target.find('?');
   std::string_view path = target.substr(0, question);
+  outcome = Outcome::unknown;
   if (path.substr(0, kBasePath.size()) != kBasePath) return Answer{404, ""};
-  std::string_view endpoint = path.substr(kBasePath.size());
-  auto route = routes_.find(endpoint);
+  auto route = routes_.find(path.substr(kBasePath.size()));
   if (route == routes_.end()) return Answer{404, ""};
+  endpoint = route->first;  // the table's own text: it outlives the request
+  outcome = Outcome::answered;
   try {
     std::string_view query = question == std::string_view::npos ? "" : target.substr(question + 1);
     Call call{request, route->first, Params::parse(query),
               request.method == "POST" ? Params::parse(request.body) : Params{}};
     if (auto refusal =
-            limiter_.check(endpoint, call.params, call.form, request.peer, limitClock_()))
+            limiter_.check(endpoint, call.params, call.form, request.peer, limitClock_())) {
+      outcome = Outcome::limited;
       return Answer{200, std::string(*refusal)};
+    }
     return Answer{200, route->second.handler(*this, call)};
   } catch (const std::exception& e) {
     // Only the endpoint is named: the target may carry a key and digests.
     spdlog::error("{}: {}", endpoint, e.what());
+    outcome = Outcome::failed;
     return Answer{500, ""};
   }
 }

@@ -24,9 +24,11 @@
 #include "services/game-server/mailer.h"
 #include "services/game-server/rate_limiter.h"
 #include "services/game-server/request.h"
+#include "services/game-server/request_metrics.h"
 #include "services/game-server/room_records.h"
 #include "services/game-server/routes.h"
 #include "services/game-server/storage.h"
+#include "services/metrics/registry.h"
 
 namespace gameserver {
 
@@ -56,6 +58,8 @@ class GameServer {
   void setCountries(CountryTable countries) { countries_ = std::move(countries); }
   const CountryTable& countries() const { return countries_; }
   Storage& storage() { return *storage_; }
+  // The server's figures (requests, refusals, latencies, storage times), read by /metrics.
+  metrics::Registry& metrics() { return metrics_; }
   RequestKeys& keys() { return *keys_; }
   Mailer& mailer() { return *mailer_; }
   std::int64_t now() const { return clock_(); }
@@ -92,11 +96,15 @@ class GameServer {
   SharedCounters* sharedCounters() {
     return redis_ ? redis_.get() : static_cast<SharedCounters*>(storage_->shared());
   }
+  // handle() without its figures: the endpoint found (empty when none) and how it ended.
+  Answer answerRequest(const Request& request, std::string_view& endpoint,
+                       RequestMetrics::Outcome& outcome);
   void maintainSeasons();
   void payFinishedTournaments();
   void forgetOldRecords();
 
   ServerConfig config_;
+  metrics::Registry metrics_;  // before the storage, which it times
   CardCatalogue catalogue_;
   CountryTable countries_;
   std::unique_ptr<Storage> storage_;
@@ -107,6 +115,7 @@ class GameServer {
   RateLimiter limiter_;
   std::function<double()> limitClock_;
   RouteTable routes_;
+  RequestMetrics requestMetrics_;
   std::mutex upkeepMutex_;
   std::int64_t recordsForgottenAt_ = 0;  // under upkeepMutex_
   std::unique_ptr<RoomRecordKeeper> roomRecords_ = std::make_unique<RoomRecordKeeper>(*this);

@@ -101,8 +101,9 @@ class Session : public std::enable_shared_from_this<Session> {
  public:
   Session(tcp::socket socket, std::string peer, std::unique_ptr<ConnectionCounts::Slot> slot,
           GameServer& server, const ServerConfig& config, const TrustedProxies& proxies,
-          asio::thread_pool& handlers)
-      : peer_(std::move(peer)),
+          asio::thread_pool& handlers, metrics::Gauge& open)
+      : open_(open),
+        peer_(std::move(peer)),
         slot_(std::move(slot)),
         stream_(std::move(socket)),
         buffer_(2 * config.requestLimitBytes),
@@ -181,6 +182,12 @@ class Session : public std::enable_shared_from_this<Session> {
     stream_.close();
   }
 
+  // Counts the connection among the open ones for as long as it lives.
+  struct Open {
+    explicit Open(metrics::Gauge& gauge) : gauge(gauge) { gauge.add(1); }
+    ~Open() { gauge.add(-1); }
+    metrics::Gauge& gauge;
+  } open_;
   std::string peer_;  // the connection's address; behind a trusted proxy, the proxy's
   std::unique_ptr<ConnectionCounts::Slot> slot_;
   beast::tcp_stream stream_;
@@ -203,7 +210,12 @@ struct HttpFront::Impl {
       : server(s),
         config(c),
         connections(c.connectionsPerAddress),
+        openCount(s.metrics().gauge("quorlin_http_connections",
+                                    "Open connections of the game server's HTTP front")),
         proxies(*TrustedProxies::parse(c.trustedProxies, &unused)),
+        refusedCount(
+            s.metrics().counter("quorlin_http_connections_refused_total",
+                                "Connections closed at once because their address held its limit")),
         handlers(static_cast<std::size_t>(c.handlerThreads)) {
     for (int i = 0; i < c.threads; ++i) {
       loops.push_back(std::make_unique<asio::io_context>(1));
@@ -240,9 +252,10 @@ struct HttpFront::Impl {
         if (proxies.trusts(peer) || (slot = connections.take(RateLimiter::addressKey(peer)))) {
           socket.set_option(tcp::no_delay(true), ec);
           std::make_shared<Session>(std::move(socket), std::move(peer), std::move(slot), server,
-                                    config, proxies, handlers)
+                                    config, proxies, handlers, openCount)
               ->start();
         } else {
+          refusedCount.add();
           refusedConnections.warn("connection from " + peer + " refused: it holds " +
                                   std::to_string(config.connectionsPerAddress) + " connections");
         }
@@ -263,6 +276,8 @@ struct HttpFront::Impl {
   ConnectionCounts connections;
   std::string unused;  // validateConfig has checked the list already
   TrustedProxies proxies;
+  metrics::Gauge& openCount;
+  metrics::Counter& refusedCount;
   // Used on the acceptor's loop only.
   std::optional<asio::steady_timer> retry;
   std::chrono::milliseconds backoff = kMinBackoff;

@@ -11,11 +11,14 @@
 #include <thread>
 
 #include "services/game-server/admin.h"
+#include "services/game-server/admin_console/console.h"
+#include "services/game-server/admin_settings.h"
 #include "services/game-server/config.h"
 #include "services/game-server/http_front.h"
 #include "services/game-server/server_setup.h"
 #include "services/game-server/sqlite_backup.h"
 #include "services/game-server/upkeep.h"
+#include "services/metrics/admin_listener.h"
 #include "services/room-service/match_recorder.h"
 #include "services/room-service/websocket_front.h"
 
@@ -36,7 +39,46 @@ sigset_t blockStopSignals() {
   return signals;
 }
 
-int serve(GameServer& server, const ServerConfig& config, const roomservice::RoomSettings& rooms) {
+// The room service's figures as gauges of the server's registry, set at each of its ticks.
+roomservice::WebSocketFront::StatsSink roomFigures(metrics::Registry& registry) {
+  auto& connections = registry.gauge("quorlin_room_connections",
+                                     "Open connections of the room service (WebSocket)");
+  auto& sessions = registry.gauge("quorlin_room_players",
+                                  "Players the room service knows, connected or keeping a place");
+  auto& rooms = registry.gauge("quorlin_rooms_open", "Rooms open in the room service");
+  auto& messages = registry.counter("quorlin_room_messages_total",
+                                    "Messages the room service received from its clients");
+  // The registry's series, not these local names, are what the sink holds.
+  return [connections = &connections, sessions = &sessions, rooms = &rooms,
+          messages = &messages](const roomservice::HubStats& stats) {
+    connections->set(static_cast<double>(stats.connections));
+    sessions->set(static_cast<double>(stats.sessions));
+    rooms->set(static_cast<double>(stats.rooms));
+    messages->set(stats.messages);
+  };
+}
+
+// The operators' listener: /metrics always, the console when a token is set.
+std::unique_ptr<metrics::AdminListener> startAdmin(GameServer& server, const AdminSettings& admin,
+                                                   std::string* error) {
+  metrics::AdminHandler console;
+  if (admin.token.empty()) {
+    spdlog::info("operator console off: no admin.token or admin.token_file set");
+  } else {
+    auto shared = std::make_shared<console::Console>(
+        server, console::ConsoleOptions{admin.token, admin.sessionMinutes});
+    console = [shared](const metrics::AdminRequest& request) { return shared->handle(request); };
+  }
+  auto listener = metrics::AdminListener::start(admin.listenAddress, admin.port, server.metrics(),
+                                                std::move(console), error);
+  if (listener)
+    spdlog::info("admin listener on {}:{} (/metrics{})", admin.listenAddress, listener->port(),
+                 admin.token.empty() ? "" : " and the operator console");
+  return listener;
+}
+
+int serve(GameServer& server, const ServerConfig& config, const roomservice::RoomSettings& rooms,
+          const AdminSettings& admin) {
   // A fresh server gets bot players, so that ranked play finds an enemy from the start (once,
   // of several processes starting together on one database).
   server.exclusively("bots", [&] {
@@ -78,12 +120,18 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
       [&server] { return server.now(); });
   std::unique_ptr<roomservice::RoomServiceThread> roomService;  // stops before the recorder goes
   if (rooms.enabled) {
-    roomService = roomservice::RoomServiceThread::start(rooms, &error, &recorder);
+    roomService = roomservice::RoomServiceThread::start(rooms, &error, &recorder,
+                                                        roomFigures(server.metrics()));
     if (!roomService) {
       spdlog::error("{}", error);
       return 1;
     }
     spdlog::info("room service listening on {}:{}", rooms.listenAddress, roomService->port());
+  }
+  std::unique_ptr<metrics::AdminListener> adminListener;  // stops before the server goes
+  if (admin.enabled && !(adminListener = startAdmin(server, admin, &error))) {
+    spdlog::error("{}", error);
+    return 1;
   }
   std::thread waiter([&] {
     int received = 0;
@@ -120,7 +168,9 @@ int main(int argc, char** argv) {
   std::optional<std::string> listen, publicBase, secret, dataDir, database, storageUrl, content,
       cardList, stageList, smtp, outbox, level;
   std::optional<int> port, threads, roomPort;
-  bool noRooms = false;
+  bool noRooms = false, noAdmin = false;
+  std::optional<int> adminPort;
+  std::optional<std::string> adminTokenFile;
   app.add_option("--listen", listen, "listen address");
   app.add_option("--port", port, "listen port");
   app.add_option("--threads", threads, "event loop threads");
@@ -140,6 +190,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> trustedProxies;
   app.add_option("--trusted-proxy", trustedProxies,
                  "a reverse proxy (address or network) whose X-Forwarded-For is taken; repeatable");
+  app.add_option("--admin-port", adminPort, "admin listener port: /metrics, console (0: any)");
+  app.add_option("--admin-token-file", adminTokenFile, "file holding the operator console's token");
+  app.add_flag("--no-admin", noAdmin, "run without the admin listener");
   bool noRateLimits = false;
   app.add_flag("--no-rate-limits", noRateLimits,
                "serve without request rate limits (load tests from one address)");
@@ -218,6 +271,8 @@ int main(int argc, char** argv) {
   grant->add_option("--gold", grantGold);
   grant->add_option("--gems", grantGems);
   grant->add_option("--dust", grantDust);
+  std::string grantReason;
+  grant->add_option("--reason", grantReason, "why, kept as the ledger row's note");
   auto* setPlayerCommand = app.add_subcommand(
       "set-player", "set an account's balances, progress and counters (testers)");
   setPlayerCommand->add_option("id", playerId)->required();
@@ -280,6 +335,18 @@ int main(int argc, char** argv) {
     std::cerr << "quorlin-server: " << problem << "\n";
     return 2;
   }
+  auto admin = loadAdminSettings(configPath, &error);
+  if (!admin) {
+    std::cerr << "quorlin-server: " << error << "\n";
+    return 2;
+  }
+  set(admin->port, adminPort), set(admin->tokenFile, adminTokenFile);
+  if (adminTokenFile) admin->token.clear();  // the flag's file replaces the settings' token
+  if (noAdmin) admin->enabled = false;
+  if (auto problem = resolveAdminToken(*admin); !problem.empty()) {
+    std::cerr << "quorlin-server: " << problem << "\n";
+    return 2;
+  }
   spdlog::set_level(spdlog::level::from_str(config->logLevel));
   // A serving process waits for its stop signals on one thread (serve()); they are blocked
   // before the storage and the front start theirs, else one of those would take the signal
@@ -335,8 +402,10 @@ int main(int argc, char** argv) {
   if (*audit) return finish(showAudit(*server, playerId, ok));
   if (*revert) return finish(revertDevice(*server, playerId, ok));
   if (*ledger) return finish(showLedger(*server, playerId, ok));
-  if (*grant) return finish(grantCurrency(*server, playerId, grantGold, grantGems, grantDust, ok));
+  if (*grant)
+    return finish(
+        grantCurrency(*server, playerId, grantGold, grantGems, grantDust, ok, grantReason));
   if (*setPlayerCommand) return finish(setPlayer(*server, playerId, playerSettings, ok));
   if (*exportRoom) return finish(exportMatch(*server, exportName, exportPath, ok));
-  return serve(*server, *config, *rooms);
+  return serve(*server, *config, *rooms, *admin);
 }

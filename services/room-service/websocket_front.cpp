@@ -198,7 +198,9 @@ struct Loop {
     // Connections come and go in bursts (a handshake's buffers are freed soon after): a
     // service that has been quiet for a while gives the free pages back, so idle rooms stay
     // small. A busy one reuses them, and is not held up by the trim.
-    std::uint64_t messages = hub.stats().messages;
+    const HubStats stats = hub.stats();
+    if (statsSink) statsSink(stats);
+    std::uint64_t messages = stats.messages;
     quietTicks = messages == lastMessages ? quietTicks + 1 : 0;
     lastMessages = messages;
     if (quietTicks == 8) malloc_trim(0);
@@ -523,6 +525,7 @@ struct Loop {
   std::vector<char> readBuffer = std::vector<char>(kReadBytes);
   unsigned quietTicks = 0;
   std::uint64_t lastMessages = 0;
+  WebSocketFront::StatsSink statsSink;
 };
 
 void Connection::deliver(const Message& m) {
@@ -609,6 +612,8 @@ const NodeStats* WebSocketFront::nodeStats() const {
   return impl_->loop.node ? &impl_->loop.node->stats() : nullptr;
 }
 
+void WebSocketFront::publishStats(StatsSink sink) { impl_->loop.statsSink = std::move(sink); }
+
 void WebSocketFront::run() { impl_->loop.io.run(); }
 
 void WebSocketFront::stop() { impl_->loop.io.stop(); }
@@ -621,10 +626,12 @@ struct RoomServiceThread::Impl {
 
 std::unique_ptr<RoomServiceThread> RoomServiceThread::start(const RoomSettings& settings,
                                                             std::string* error,
-                                                            RoomObserver* observer) {
+                                                            RoomObserver* observer,
+                                                            WebSocketFront::StatsSink stats) {
   std::unique_ptr<RoomServiceThread> service(new RoomServiceThread());
   service->impl_ = std::make_unique<Impl>(settings);
   service->impl_->front.observe(observer);
+  service->impl_->front.publishStats(std::move(stats));
   if (!service->impl_->front.listen(error)) return nullptr;
   service->impl_->thread = std::thread([impl = service->impl_.get()] { impl->front.run(); });
   return service;

@@ -9,10 +9,12 @@
 // One thread runs everything: run() blocks on it; stop() may be called from any thread.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
 #include "services/room-service/node_stats.h"
+#include "services/room-service/room_hub.h"
 #include "services/room-service/room_observer.h"
 #include "services/room-service/room_settings.h"
 
@@ -32,6 +34,10 @@ class WebSocketFront {
   void observe(RoomObserver* observer);
   // The node's counters when it works with other nodes (a Redis URL is set), else nullptr.
   const NodeStats* nodeStats() const;
+  // Hears the hub's figures at every tick (four times a second), on the service's thread;
+  // set before run().
+  using StatsSink = std::function<void(const HubStats&)>;
+  void publishStats(StatsSink sink);
   void run();
   void stop();
 
@@ -46,8 +52,10 @@ class RoomServiceThread {
  public:
   // nullptr with `error` set when the listener cannot be bound. `observer` (which must
   // outlive the thread) hears every room's life on the service's thread.
+  // `stats` (may be empty) hears the hub's figures at every tick.
   static std::unique_ptr<RoomServiceThread> start(const RoomSettings& settings, std::string* error,
-                                                  RoomObserver* observer = nullptr);
+                                                  RoomObserver* observer = nullptr,
+                                                  WebSocketFront::StatsSink stats = {});
   ~RoomServiceThread();
   unsigned short port() const;
   // As WebSocketFront::nodeStats(); readable from any thread.

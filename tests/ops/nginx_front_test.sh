@@ -27,7 +27,7 @@ fail() { echo "FAILED: $*" >&2; [[ -f "$work/nginx/logs/error.log" ]] && cat "$w
 # any free ones.
 port="$("$root/scripts/nginx-local.sh" ports 3)"
 cd "$root"
-"$server" --data-dir "$work/data" --port 0 --room-port 0 --public-base "https://127.0.0.1:$port" \
+"$server" --data-dir "$work/data" --port 0 --room-port 0 --admin-port 0 --public-base "https://127.0.0.1:$port" \
   --trusted-proxy 127.0.0.1 >"$work/server.log" 2>&1 &
 pid=$!
 for _ in $(seq 100); do

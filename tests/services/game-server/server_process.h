@@ -76,6 +76,8 @@ class ServerProcess {
     // Tests run side by side: the room service takes any free port unless one is asked for.
     if (std::find(extra.begin(), extra.end(), "--room-port") == extra.end())
       args.insert(args.end(), {"--room-port", "0"});
+    if (std::find(extra.begin(), extra.end(), "--admin-port") == extra.end())
+      args.insert(args.end(), {"--admin-port", "0"});
     // The shipped settings name the stage list relative to the source tree; tests that bring
     // their own card list bring no stage list unless they ask for one.
     if (std::find(extra.begin(), extra.end(), "--stage-list") == extra.end())
