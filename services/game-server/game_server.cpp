@@ -125,6 +125,9 @@ bool GameServer::exclusively(std::string_view name, const std::function<void()>&
 }
 
 bool GameServer::mayWaitForDisk(std::string_view target) const {
+  // A database or Redis across the network: every request waits for it (a read, a key, the
+  // rate limits' buckets), and must not hold up an event loop while it does.
+  if (redis_ || storage_->shared()) return true;
   std::string_view path = target.substr(0, target.find('?'));
   if (path.substr(0, kBasePath.size()) != kBasePath) return false;
   auto route = routes_.find(path.substr(kBasePath.size()));

@@ -49,7 +49,8 @@ class GameServer {
 
   Answer handle(const Request& request);
   // False for the endpoints that only read (their answer never waits for a commit), which a
-  // front may run on its event loop; true for every other target.
+  // front may run on its event loop; true for every other target, and for every target when
+  // the storage or the shared counters are another server's (PostgreSQL, Redis).
   bool mayWaitForDisk(std::string_view target) const;
 
   const ServerConfig& config() const { return config_; }

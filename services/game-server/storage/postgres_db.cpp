@@ -56,10 +56,6 @@ void PostgresDb::exec(const std::string& sql) {
   guarded([&] { work_->exec(sql); });
 }
 
-pqxx::result PostgresDb::query(const std::string& sql) {
-  return guarded([&] { return work_->exec(sql); });
-}
-
 std::unique_ptr<PreparedQuery> PostgresDb::makeQuery(const std::string& sql) {
   std::string name = "q" + std::to_string(++prepared_);
   guarded([&] { connection_->prepare(name, postgresParameters(sql)); });

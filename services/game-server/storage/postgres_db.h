@@ -20,8 +20,6 @@ class PostgresDb final : public SqlDb {
 
   Engine engine() const override { return Engine::postgres; }
   void exec(const std::string& sql) override;
-  // A statement's result, for the few calls that need no prepared statement.
-  pqxx::result query(const std::string& sql);
   // False once a failure showed the connection is gone.
   bool usable() const { return usable_; }
 

@@ -7,7 +7,8 @@ namespace {
 
 const Migration kMigrations[] = {
     // 1: request keys and rate-limit buckets (`full_at`: when the bucket is surely full
-    // again, after which it remembers nothing a new one would not).
+    // again, after which it remembers nothing a new one would not). PostgreSQL's alone: with
+    // SQLite they live in memory.
     {nullptr, R"sql(
 CREATE UNLOGGED TABLE request_keys (
   key TEXT PRIMARY KEY, account BIGINT NOT NULL, device TEXT NOT NULL,

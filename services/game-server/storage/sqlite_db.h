@@ -15,7 +15,6 @@ class SqliteDb final : public SqlDb {
 
   Engine engine() const override { return Engine::sqlite; }
   void exec(const std::string& sql) override;
-  sqlite3* handle() const { return db_; }
 
  protected:
   std::unique_ptr<PreparedQuery> makeQuery(const std::string& sql) override;
