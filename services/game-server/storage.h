@@ -279,8 +279,8 @@ std::unique_ptr<Storage> openSqliteStorage(const std::string& path, std::string*
                                            int readers = 4);
 
 // PostgreSQL at `url` ("postgresql://user@host:port/db" or with "?host=/socket/dir"), with
-// up to `connections` pooled connections. A write that changed a row another write changed at
-// the same time runs again on its result, and commits before write() returns; a lost connection is
+// up to `connections` pooled connections. Writes of one account wait for each other (its row
+// is locked once read), and commit before write() returns; a lost connection is
 // replaced on the next use. Creates or migrates the stores' tables under an advisory lock, so that
 // processes starting together migrate once. nullptr and `error` set when the database cannot be
 // reached or migrated (or its tables are newer than this server).

@@ -2,7 +2,18 @@
 
 namespace gameserver {
 
-PostgresPool::PostgresPool(std::string url, int size) : url_(std::move(url)) {
+namespace {
+
+// A database host that stops answering must not hold a request for ever: connections give
+// up after 5 s unless the URL says otherwise.
+std::string withTimeout(std::string url) {
+  if (url.find("connect_timeout=") != std::string::npos) return url;
+  return url + (url.find('?') == std::string::npos ? "?" : "&") + "connect_timeout=5";
+}
+
+}  // namespace
+
+PostgresPool::PostgresPool(std::string url, int size) : url_(withTimeout(std::move(url))) {
   for (int i = 0; i < std::max(1, size); ++i) {
     slots_.push_back(std::make_unique<Slot>());
     free_.push_back(slots_.back().get());

@@ -1,13 +1,17 @@
 // PostgreSQL implementation of Storage: the same stores and migrations as SQLite's
 // (sql_stores.h, migrations.h) over a pool of connections. Each write is one transaction of
-// its own at REPEATABLE READ: of two writes (of any processes) that change the same row at
-// once, PostgreSQL rolls one back and it runs again on the other's result, so no change is
-// ever lost. (SERIALIZABLE would also refuse writes that merely read near each other: on
-// small tables every save of every account conflicted with every other, and under load
-// most saves failed after all their retries.) write() returns true only once the
-// COMMIT has been answered; a connection that broke before the COMMIT was sent is replaced
-// and the work run again on the new one, one that broke during the COMMIT fails the write
-// (the client is refused, and retries as after any refusal).
+// its own at READ COMMITTED, and the account rows it reads are locked until it ends (FOR
+// UPDATE), so writes of one account (of any processes) run one after the other, each on the
+// other's result: no change is lost. The writes that change an account's other rows (its
+// grants, entries, ledger) read its profile first, so they queue behind the same lock; the
+// server's own rows (tournaments, seasons) are changed by the upkeep, under its advisory
+// lock.
+// (SERIALIZABLE refused writes that merely read near each other: on small tables every save
+// conflicted with every other, and under load most failed after all their retries;
+// REPEATABLE READ with its "first updater wins" made saves of one account fail one another.)
+// write() returns true only once the COMMIT has been answered; a connection that broke before the
+// COMMIT was sent is replaced and the work run again on the new one, one that broke during the
+// COMMIT fails the write (the client is refused, and retries as after any refusal).
 #include <spdlog/spdlog.h>
 
 #include <chrono>
@@ -48,27 +52,32 @@ class PostgresStorage final : public Storage {
   }
 
   bool read(const std::function<void(StorageSession&)>& work) override {
-    return transact("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY", [&](StorageSession& s) {
-      work(s);
-      return true;
-    });
+    return transact(
+        "BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY",
+        [&](StorageSession& s) {
+          work(s);
+          return true;
+        },
+        false);
   }
 
   bool write(const std::function<bool(StorageSession&)>& work) override {
-    return transact("BEGIN ISOLATION LEVEL REPEATABLE READ", work);
+    return transact("BEGIN ISOLATION LEVEL READ COMMITTED", work, true);
   }
 
   SharedState* shared() override { return &shared_; }
 
  private:
-  bool transact(const char* begin, const std::function<bool(StorageSession&)>& work) {
+  bool transact(const char* begin, const std::function<bool(StorageSession&)>& work, bool writing) {
     thread_local std::minstd_rand jitter(std::random_device{}());
+    bool reconnected = false;
     for (int attempt = 1;; ++attempt) {
       auto lease = pool_.acquire();
       bool committing = false;
       try {
         auto& db = lease.db();
         db.exec(begin);
+        lease.session().lockProfilesRead(writing);
         if (!work(lease.session())) {
           db.exec("ROLLBACK");
           return false;
@@ -79,8 +88,11 @@ class PostgresStorage final : public Storage {
       } catch (const StorageError& e) {
         rollback(lease);
         // A conflict rolled the whole transaction back, COMMIT included; a connection lost
-        // before the COMMIT left nothing behind. Either way the work may run again.
-        bool again = e.retry || (e.broken && !committing);
+        // before the COMMIT left nothing behind. Either way the work may run again: after a
+        // conflict as often as it takes, after a lost connection once (a pooled connection
+        // may have died while idle; when a new one fails too, the database is away).
+        bool again = e.retry || (e.broken && !committing && !reconnected);
+        reconnected = reconnected || e.broken;
         if (again && attempt < kAttempts) {
           if (e.retry)
             std::this_thread::sleep_for(

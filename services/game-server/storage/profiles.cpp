@@ -98,7 +98,8 @@ const StoreSchema kProfileSchema{"profiles", kMigrations};
 
 std::optional<Profile> SqlProfiles::profile(std::int32_t id) {
   static const std::string sql = "SELECT " + profileColumns() + " FROM accounts WHERE id=?";
-  auto s = db_.prepare(sql);
+  static const std::string locking = sql + " FOR UPDATE";
+  auto s = db_.prepare(lockProfiles_ ? locking : sql);
   s.bind(id);
   if (!s.step()) return std::nullopt;
   Profile p;

@@ -27,6 +27,10 @@ class SqlProfiles : public virtual ProfileStore {
   explicit SqlProfiles(SqlDb& db) : db_(db) {}
   // The writer's session notes every account it changes in `written`.
   void noteWritesIn(WrittenAccounts* written) { written_ = written; }
+  // While set, profile() locks the account's row until the transaction ends (FOR UPDATE):
+  // concurrent writes of one account then wait for each other instead of both changing what
+  // they read. For an engine with concurrent writers (PostgreSQL); SQLite has one writer.
+  void lockProfilesRead(bool lock) { lockProfiles_ = lock; }
   std::optional<Profile> profile(std::int32_t id) override;
   std::optional<std::int32_t> accountByName(std::string_view name) override;
   std::optional<std::int32_t> accountByMail(std::string_view mail) override;
@@ -41,6 +45,7 @@ class SqlProfiles : public virtual ProfileStore {
  private:
   SqlDb& db_;
   WrittenAccounts* written_ = nullptr;
+  bool lockProfiles_ = false;
 };
 
 class SqlMailCodes : public virtual MailCodeStore {
