@@ -4,6 +4,7 @@
 #include <spdlog/spdlog.h>
 #include <CLI/CLI.hpp>
 
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -39,8 +40,10 @@ sigset_t blockStopSignals() {
   return signals;
 }
 
-// The room service's figures as gauges of the server's registry, set at each of its ticks.
-roomservice::WebSocketFront::StatsSink roomFigures(metrics::Registry& registry) {
+// The room service's figures as series of the server's registry, set at each of its ticks;
+// `node` holds the node's counters once the service runs, when it is one node of several.
+using NodeFigures = std::shared_ptr<std::atomic<const roomservice::NodeStats*>>;
+roomservice::WebSocketFront::StatsSink roomFigures(metrics::Registry& registry, NodeFigures node) {
   auto& connections = registry.gauge("quorlin_room_connections",
                                      "Open connections of the room service (WebSocket)");
   auto& sessions = registry.gauge("quorlin_room_players",
@@ -48,13 +51,33 @@ roomservice::WebSocketFront::StatsSink roomFigures(metrics::Registry& registry) 
   auto& rooms = registry.gauge("quorlin_rooms_open", "Rooms open in the room service");
   auto& messages = registry.counter("quorlin_room_messages_total",
                                     "Messages the room service received from its clients");
-  // The registry's series, not these local names, are what the sink holds.
-  return [connections = &connections, sessions = &sessions, rooms = &rooms,
-          messages = &messages](const roomservice::HubStats& stats) {
-    connections->set(static_cast<double>(stats.connections));
-    sessions->set(static_cast<double>(stats.sessions));
-    rooms->set(static_cast<double>(stats.rooms));
-    messages->set(stats.messages);
+  auto& redisUp = registry.gauge("quorlin_room_redis_up",
+                                 "1 while the room directory's Redis answers (room service nodes)");
+  auto& outages = registry.counter("quorlin_room_redis_outages_total",
+                                   "Times the room directory's Redis became unreachable");
+  auto& nodes = registry.gauge("quorlin_room_nodes", "Other live room service nodes known");
+  auto& remoteRooms = registry.gauge("quorlin_room_remote_rooms", "Rooms of other nodes listed");
+  auto& forwarded = registry.counter("quorlin_room_forwarded_messages_total",
+                                     "Client messages forwarded to rooms of other nodes");
+  // The sink holds the registry's series themselves, not these local names.
+  struct Series {
+    metrics::Gauge &connections, &sessions, &rooms, &redisUp, &nodes, &remoteRooms;
+    metrics::Counter &messages, &outages, &forwarded;
+  };
+  return [s = Series{connections, sessions, rooms, redisUp, nodes, remoteRooms, messages, outages,
+                     forwarded},
+          node](const roomservice::HubStats& stats) {
+    s.connections.set(static_cast<double>(stats.connections));
+    s.sessions.set(static_cast<double>(stats.sessions));
+    s.rooms.set(static_cast<double>(stats.rooms));
+    s.messages.set(stats.messages);
+    if (const roomservice::NodeStats* n = node->load()) {
+      s.redisUp.set(n->redisUp ? 1 : 0);
+      s.outages.set(n->redisOutages);
+      s.nodes.set(static_cast<double>(n->nodes.load()));
+      s.remoteRooms.set(static_cast<double>(n->remoteRooms.load()));
+      s.forwarded.set(n->forwardedMessages);
+    }
   };
 }
 
@@ -120,12 +143,14 @@ int serve(GameServer& server, const ServerConfig& config, const roomservice::Roo
       [&server] { return server.now(); });
   std::unique_ptr<roomservice::RoomServiceThread> roomService;  // stops before the recorder goes
   if (rooms.enabled) {
+    auto node = std::make_shared<std::atomic<const roomservice::NodeStats*>>(nullptr);
     roomService = roomservice::RoomServiceThread::start(rooms, &error, &recorder,
-                                                        roomFigures(server.metrics()));
+                                                        roomFigures(server.metrics(), node));
     if (!roomService) {
       spdlog::error("{}", error);
       return 1;
     }
+    node->store(roomService->nodeStats());
     spdlog::info("room service listening on {}:{}", rooms.listenAddress, roomService->port());
   }
   std::unique_ptr<metrics::AdminListener> adminListener;  // stops before the server goes

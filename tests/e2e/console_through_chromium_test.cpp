@@ -8,6 +8,7 @@
 // and desktop (1000x600) sizes into DIR, for the docs.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -180,14 +181,30 @@ TEST_F(ConsoleThroughChromium, AnOperatorAnswersAComplaintFromTheBrowser) {
   photograph(page, "console_live_1000x600");
 
   if (std::getenv("QUORLIN_CONSOLE_SCREENSHOTS")) {
+    // A minute of requests, some refused (unknown accounts, bursts over the address's rate
+    // limit), so the charts have something to show.
     BrowserPage phone(*browser_, 540, 960);
+    ASSERT_TRUE(page.open(admin("/")));
+    ASSERT_TRUE(phone.open(admin("/")));
+    std::atomic<bool> busy = true;
+    std::thread traffic([&] {
+      const std::string paths[] = {"news.txt",    "version_int.txt",    "login.php?id=" + id,
+                                   "warning.txt", "login.php?id=99999", "ladder.php"};
+      for (int n = 0; busy; ++n) {
+        get(port_, "/quorlin_php/" + paths[n % 6]);
+        std::this_thread::sleep_for(std::chrono::milliseconds(n / 200 % 3 == 0 ? 4 : 15));
+      }
+    });
+    std::this_thread::sleep_for(std::chrono::seconds(60));
+    photograph(page, "console_live_1000x600");
+    photograph(phone, "console_live_540x960");
+    busy = false;
+    traffic.join();
     for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{
-             {"/", "console_live_540x960"},
              {"/player?q=" + id, "console_player_540x960"},
              {"/texts", "console_texts_540x960"},
              {"/tournaments", "console_tournaments_540x960"}}) {
       ASSERT_TRUE(phone.open(admin(path)));
-      if (path == "/") std::this_thread::sleep_for(std::chrono::seconds(5));
       photograph(phone, name);
     }
     for (const auto& [path, name] : std::vector<std::pair<std::string, std::string>>{

@@ -71,6 +71,9 @@ class Console {
   Reply schedule(Visit& visit);
   Reply closeTournament(Visit& visit);
   Reply payTournament(Visit& visit);
+  Reply tournamentCommand(Visit& visit, const char* verb,
+                          std::string (*command)(GameServer&, std::int32_t, bool&,
+                                                 const std::function<void(StorageSession&)>&));
   Reply season(Visit& visit);
   Reply rollSeason(Visit& visit);
   Reply seasonEnd(Visit& visit);

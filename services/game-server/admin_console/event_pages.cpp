@@ -136,30 +136,31 @@ Console::Reply Console::schedule(Visit& visit) {
   return done(visit, result, "/tournaments");
 }
 
-Console::Reply Console::closeTournament(Visit& visit) {
+namespace {
+
+using TournamentCommand = std::string (*)(GameServer&, std::int32_t, bool&, const InTransaction&);
+
+}  // namespace
+
+// A tournament command on the form's tournament, its audit entry "VERB tournament ID".
+Console::Reply Console::tournamentCommand(Visit& visit, const char* verb, TournamentCommand command) {
   auto id = tournamentField(visit.form);
   if (!id)
     return errorReply(400, "The tournament number is missing or not a number.", "/tournaments");
-  AuditEntry entry = auditEntry(visit, 0, "close tournament " + std::to_string(*id));
+  AuditEntry entry = auditEntry(visit, 0, std::string(verb) + " tournament " + std::to_string(*id));
   bool ok = true;
-  std::string result =
-      closeTournamentCommand(server_, *id, ok, [&](StorageSession& s) { s.addAudit(entry); });
+  std::string result = command(server_, *id, ok, [&](StorageSession& s) { s.addAudit(entry); });
   const std::string back = "/tournament?id=" + std::to_string(*id);
   if (!ok) return errorReply(409, result, back);
   return done(visit, result, back);
 }
 
+Console::Reply Console::closeTournament(Visit& visit) {
+  return tournamentCommand(visit, "close", &closeTournamentCommand);
+}
+
 Console::Reply Console::payTournament(Visit& visit) {
-  auto id = tournamentField(visit.form);
-  if (!id)
-    return errorReply(400, "The tournament number is missing or not a number.", "/tournaments");
-  AuditEntry entry = auditEntry(visit, 0, "pay tournament " + std::to_string(*id));
-  bool ok = true;
-  std::string result =
-      payTournamentCommand(server_, *id, ok, [&](StorageSession& s) { s.addAudit(entry); });
-  const std::string back = "/tournament?id=" + std::to_string(*id);
-  if (!ok) return errorReply(409, result, back);
-  return done(visit, result, back);
+  return tournamentCommand(visit, "pay", &payTournamentCommand);
 }
 
 Console::Reply Console::season(Visit& visit) {
