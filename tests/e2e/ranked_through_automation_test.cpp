@@ -8,7 +8,8 @@
 // against the computer, to the same result screen.
 //
 // The same match also runs across two room service nodes and a Redis, all started by the
-// test: Alice on one node, Bob on the other, meeting in the room Alice's node holds.
+// test: Alice on one node, Bob on the other, meeting in the room Alice's node holds; and
+// when that node dies mid-match, both players go the client's way of a lost connection.
 //
 // While a client is connected to the room service its clock follows the wall clock, so this
 // test runs in real time for the online part (about a minute).
@@ -301,6 +302,64 @@ TEST_F(RankedThroughAutomation, PlayersOnTwoRoomServiceNodesPlayAMatchToItsEnd) 
   auto bob = client("bob", otherRoomPort);
   playAMirroredMatch(*alice, *bob);
   if (HasFatalFailure()) return;
+  EXPECT_EQ(alice->quit(), 0);
+  EXPECT_EQ(bob->quit(), 0);
+}
+
+// The node holding the room dies mid-match: Alice, its own player, and Bob, a player of the
+// other node in it, both see the disconnection panel, fail to get back in and lose.
+TEST_F(RankedThroughAutomation, WhenTheRoomsNodeDiesItsPlayersOnBothNodesLoseTheirConnection) {
+  if (!quorlin::testing::redisInstalled()) GTEST_SKIP() << "redis-server is not installed";
+  redis_ = std::make_unique<quorlin::testing::RedisProcess>(dir_ / "redis",
+                                                            gameserver::testing::unusedPort());
+  ASSERT_TRUE(redis_->start());
+  server_ = server(dir_, port_, roomPort_, redis_->url());  // the game server both use
+  const unsigned short doomedRoomPort = gameserver::testing::unusedPort();
+  otherNode_ =
+      server(dir_ / "node-a", gameserver::testing::unusedPort(), doomedRoomPort, redis_->url());
+  auto alice = client("alice", doomedRoomPort);
+  auto bob = client("bob");
+  bool aliceReady = false, bobReady = false;
+  {
+    std::thread a([&] { aliceReady = readyForRanked(*alice, "Alice"); });
+    std::thread b([&] { bobReady = readyForRanked(*bob, "Bob"); });
+    a.join();
+    b.join();
+  }
+  ASSERT_TRUE(aliceReady && bobReady);
+  ASSERT_TRUE(pressPlay(*alice));
+  alice->ask({{"cmd", "run"}, {"seconds", 3}});
+  ASSERT_TRUE(pressPlay(*bob));
+  // They meet (each knows the other's name) in the room of Alice's node.
+  bool met = false;
+  for (int i = 0; i < 60 && !met; ++i) {
+    alice->ask({{"cmd", "run"}, {"seconds", 0.25}});
+    bob->ask({{"cmd", "run"}, {"seconds", 0.25}});
+    met = text(*alice, "EnemyName") == "BOB" && text(*bob, "EnemyName") == "ALICE";
+  }
+  ASSERT_TRUE(met);
+  otherNode_->kill();
+  // Each sees the disconnection panel, then, its rejoin budget spent, the result: a defeat.
+  auto lose = [&](Client& c, bool& sawPanel, bool& lost) {
+    for (int i = 0; i < 120 && !lost; ++i) {
+      c.ask({{"cmd", "run"}, {"seconds", 0.25}});
+      sawPanel = sawPanel || shown(c, "DisconnectionPanel");
+      lost = shown(c, kResult);
+    }
+  };
+  bool alicePanel = false, aliceLost = false, bobPanel = false, bobLost = false;
+  {
+    std::thread a([&] { lose(*alice, alicePanel, aliceLost); });
+    std::thread b([&] { lose(*bob, bobPanel, bobLost); });
+    a.join();
+    b.join();
+  }
+  EXPECT_TRUE(alicePanel);
+  EXPECT_TRUE(bobPanel);
+  ASSERT_TRUE(aliceLost);
+  ASSERT_TRUE(bobLost);
+  EXPECT_EQ(text(*alice, "GameOverPanel/CenterPanel/Banner/Text"), "DEFEAT");
+  EXPECT_EQ(text(*bob, "GameOverPanel/CenterPanel/Banner/Text"), "DEFEAT");
   EXPECT_EQ(alice->quit(), 0);
   EXPECT_EQ(bob->quit(), 0);
 }
