@@ -15,17 +15,17 @@
 # Environment: ANCHOR (the anchor's folder, default /work/shared/bench/room-anchor; empty:
 # skip it), ANCHOR_WORK (where the anchor is copied and its npm packages installed, default
 # a folder under /tmp, kept between runs), RATES (ours, default 2000,20000,50000,105000,
-# 130000,150000), ANCHOR_RATES (default 2000,20000,21000,25000), ROOMS (200), STEPS
-# (1000,5000,9000), DURATION (15), MODES ("relay idle"), PROCS (generator threads/processes,
-# 6), PRIORITY, SPIN (1: our generator's threads poll without sleeping, so the server pays
+# 150000,200000,250000), ANCHOR_RATES (default 2000,20000,25000,35000,45000,50000), ROOMS
+# (200), STEPS (1000,5000,9000), DURATION (15), MODES ("relay idle"), PROCS (generator
+# threads/processes, 6), PRIORITY, SPIN (1: our generator's threads poll without sleeping, so the server pays
 # no wake-ups of sleeping readers; default 0, as the anchor's generators sleep too).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${1:-$root/build}"
 anchor="${ANCHOR-/work/shared/bench/room-anchor}"
 anchor_work="${ANCHOR_WORK:-/tmp/quorlin-room-anchor}"
-rates="${RATES:-2000,20000,50000,105000,130000,150000}"
-anchor_rates="${ANCHOR_RATES:-2000,20000,21000,25000}"
+rates="${RATES:-2000,20000,50000,105000,150000,200000,250000}"
+anchor_rates="${ANCHOR_RATES:-2000,20000,25000,35000,45000,50000}"
 rooms="${ROOMS:-200}"
 steps="${STEPS:-1000,5000,9000}"
 duration="${DURATION:-15}"
