@@ -4,31 +4,49 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <stdexcept>
+#include <thread>
 
 namespace metrics {
 
 Histogram::Histogram(std::vector<double> bounds)
     : bounds_(std::move(bounds)),
-      counts_(std::make_unique<std::atomic<std::uint64_t>[]>(bounds_.size() + 1)) {}
+      stride_((bounds_.size() + 1 + 7) / 8 * 8),
+      counts_(std::make_unique<std::atomic<std::uint64_t>[]>(kStripes * stride_)),
+      sums_(std::make_unique<Sum[]>(kStripes)) {}
+
+namespace {
+
+std::size_t threadStripe(std::size_t stripes) {
+  static thread_local const std::size_t stripe =
+      std::hash<std::thread::id>{}(std::this_thread::get_id());
+  return stripe % stripes;
+}
+
+}  // namespace
 
 void Histogram::observe(double value) {
   // Bucket i holds values up to bounds_[i]; "le" bounds include their edge.
   auto bucket = static_cast<std::size_t>(std::lower_bound(bounds_.begin(), bounds_.end(), value) -
                                          bounds_.begin());
-  counts_[bucket].fetch_add(1, std::memory_order_relaxed);
-  sum_.fetch_add(value, std::memory_order_relaxed);
+  const std::size_t stripe = threadStripe(kStripes);
+  counts_[stripe * stride_ + bucket].fetch_add(1, std::memory_order_relaxed);
+  sums_[stripe].billionths.fetch_add(std::llround(value * 1e9), std::memory_order_relaxed);
 }
 
 Histogram::Snapshot Histogram::snapshot() const {
   Snapshot s;
   s.bounds = bounds_;
   s.counts.resize(bounds_.size() + 1);
-  for (std::size_t i = 0; i < s.counts.size(); ++i) {
-    s.counts[i] = counts_[i].load(std::memory_order_relaxed);
-    s.count += s.counts[i];
+  std::int64_t billionths = 0;
+  for (std::size_t stripe = 0; stripe < kStripes; ++stripe) {
+    for (std::size_t i = 0; i < s.counts.size(); ++i)
+      s.counts[i] += counts_[stripe * stride_ + i].load(std::memory_order_relaxed);
+    billionths += sums_[stripe].billionths.load(std::memory_order_relaxed);
   }
-  s.sum = sum_.load(std::memory_order_relaxed);
+  for (std::uint64_t n : s.counts) s.count += n;
+  s.sum = static_cast<double>(billionths) / 1e9;
   return s;
 }
 

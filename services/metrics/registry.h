@@ -69,9 +69,18 @@ class Histogram {
   Snapshot snapshot() const;
 
  private:
+  // Threads observe into stripes of their own (by thread), so that the request threads
+  // of a busy endpoint do not all fight over one cache line; a snapshot adds them up.
+  static constexpr std::size_t kStripes = 8;
+  struct alignas(64) Sum {
+    // In billionths (nanoseconds for latencies): one atomic addition, where adding to a
+    // double is a compare-and-swap loop.
+    std::atomic<std::int64_t> billionths{0};
+  };
   std::vector<double> bounds_;
+  std::size_t stride_;  // counts per stripe, rounded up to whole cache lines
   std::unique_ptr<std::atomic<std::uint64_t>[]> counts_;
-  std::atomic<double> sum_{0};
+  std::unique_ptr<Sum[]> sums_;
 };
 
 // Latency bounds from 100 µs to 10 s, in seconds.
