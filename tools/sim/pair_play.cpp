@@ -70,7 +70,7 @@ std::vector<PairResult> measurePairs(const std::filesystem::path& assetsDir,
   const int size = std::max(1, how.chunkMatches);
   for (std::size_t j = 0; j < jobs.size(); ++j)
     for (int done = 0, index = 0; done < how.matches; done += size, ++index)
-      chunks.push_back({j, index, std::min(size, how.matches - done)});
+      if (index >= how.firstChunk) chunks.push_back({j, index, std::min(size, how.matches - done)});
   std::vector<PairResult> results(jobs.size());
   std::map<pid_t, Running> running;
   std::size_t next = 0;

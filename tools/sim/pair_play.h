@@ -35,6 +35,9 @@ struct PairMeasure {
   // Even, so each deck is local in half of every chunk; short enough to keep the workers
   // busy, long enough that starting a host is small beside its matches.
   int chunkMatches = 200;
+  // Chunks before this one are left out: a measure of the first chunks and one of the rest add
+  // up to the whole measure.
+  int firstChunk = 0;
 };
 
 // Workers for a measure when none are asked for: the machine's cores, at most 8.

@@ -1,7 +1,8 @@
 // quorlin-sim stages check [--file F]: prints every broken rule of the stage list and exits 1
 // when there is any (2 when the catalogue or the file cannot be read).
-// quorlin-sim stages generate [--output F]: writes the designed stage list (stage_design.h)
-// to F, or to standard output; --verify F exits 1 when F differs from it.
+// quorlin-sim stages generate [--output F] [--matches N --seed S --jobs J]: searches the stage
+// list (stage_design.h) with the ramp's measure and writes it to F, or to standard output;
+// --verify F exits 1 when F differs from it. Progress goes to standard error.
 // quorlin-sim stages ramp --matches N --seed S [--file F]: plays every stage's deck against
 // the one before it (world k's first against world k-1's last), the starter deck against the
 // first stage and the last stage against training deck 3, N matches a pair through the
@@ -126,6 +127,17 @@ void runRamp(const RampOptions& o, SimContext& context) {
   context.exitCode = allHold ? 0 : 1;
 }
 
+// The measure's options, the same for the search and the ramp.
+void addMeasureOptions(CLI::App& command, RampOptions& o) {
+  command.add_option("--matches", o.matches, "matches per pair")
+      ->check(CLI::PositiveNumber)
+      ->capture_default_str();
+  command.add_option("--seed", o.seed, "seed of the random source")->capture_default_str();
+  command.add_option("--jobs,-j", o.jobs, "worker processes at once")
+      ->check(CLI::Range(1, 64))
+      ->capture_default_str();
+}
+
 void setupStagesCommand(CLI::App& tool, SimContext& context) {
   auto* stages = tool.add_subcommand("stages", "Check, write or measure the campaign's stages");
   stages->require_subcommand(1);
@@ -135,20 +147,38 @@ void setupStagesCommand(CLI::App& tool, SimContext& context) {
   check->add_option("--file", *file, "the stage list")->capture_default_str();
   check->callback([&context, file] { checkStages(*file, context); });
 
-  auto* generate = stages->add_subcommand("generate", "Write the designed stage list");
+  auto* generate = stages->add_subcommand("generate", "Search and write the stage list");
   auto output = std::make_shared<std::string>();
   auto verify = std::make_shared<std::string>();
+  auto search = std::make_shared<RampOptions>();
   generate->add_option("--output", *output, "file to write (standard output when absent)");
-  generate->add_option("--verify", *verify, "exit 1 when this file is not the design");
-  generate->callback([&context, output, verify] {
+  generate->add_option("--verify", *verify, "exit 1 when this file is not the search's list");
+  addMeasureOptions(*generate, *search);
+  generate->callback([&context, output, verify, search] {
     if (!loadCatalogue(context)) {
       context.exitCode = 2;
       return;
     }
-    const std::string text = stageList();
+    engine::log::setLevel(engine::log::Level::off);
+    const auto start = std::chrono::steady_clock::now();
+    std::string text;
+    try {
+      text = stageList(
+          {.assetsDir = context.catalogueFile.parent_path(),
+           .measure = {.matches = search->matches, .seed = search->seed, .workers = search->jobs},
+           .progress = [](const std::string& line) { std::cerr << line << std::endl; }});
+    } catch (const std::runtime_error& e) {
+      std::cerr << e.what() << "\n";
+      context.exitCode = 2;
+      return;
+    }
+    std::cerr << "searched in "
+              << std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                                .count())
+              << " s" << std::endl;
     if (!verify->empty()) {
       const bool same = readFile(*verify) == text;
-      if (!same) std::cout << *verify << " differs from the design: ninja stages\n";
+      if (!same) std::cout << *verify << " differs from the search's list: ninja stages\n";
       context.exitCode = same ? 0 : 1;
     } else if (!output->empty()) {
       std::ofstream(*output, std::ios::binary) << text;
@@ -159,13 +189,7 @@ void setupStagesCommand(CLI::App& tool, SimContext& context) {
 
   auto* ramp = stages->add_subcommand("ramp", "Play every stage against the one before it");
   auto options = std::make_shared<RampOptions>();
-  ramp->add_option("--matches", options->matches, "matches per pair")
-      ->check(CLI::PositiveNumber)
-      ->capture_default_str();
-  ramp->add_option("--seed", options->seed, "seed of the random source")->capture_default_str();
-  ramp->add_option("--jobs,-j", options->jobs, "worker processes at once")
-      ->check(CLI::Range(1, 64))
-      ->capture_default_str();
+  addMeasureOptions(*ramp, *options);
   ramp->add_option("--file", *file, "the stage list")->capture_default_str();
   ramp->callback([&context, options, file] {
     options->file = *file;

@@ -47,6 +47,14 @@ TEST_F(PairPlay, APairsResultDependsOnlyOnItsDecksTheMatchesAndTheSeed) {
   EXPECT_EQ(reversed[1], together[0]);
   EXPECT_EQ(measurePairs(kAssets, {kFlat}, small(2))[0], together[1]);
 
+  // A screen of the first chunks and the rest make up the whole measure.
+  PairMeasure first = small(2), rest = small(2);
+  first.matches = 4;
+  rest.firstChunk = 1;
+  PairResult parts = measurePairs(kAssets, {kEasyHard}, first)[0];
+  parts += measurePairs(kAssets, {kEasyHard}, rest)[0];
+  EXPECT_EQ(parts, together[0]);
+
   // What the CPU's chooser remembers in this process reaches no worker.
   AI2::shared().moves = 40;
   AI2::shared().isLastMoveBot = false;
