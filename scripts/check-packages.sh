@@ -10,7 +10,8 @@
 #
 # chroot-dir (default /tmp/quorlin-chroot) is made with debootstrap from the Debian mirror of
 # apt's sources when it does not exist yet (as root; a few minutes). PORT (default 47480):
-# the server's port in the chroot, PORT+1 its room service's (the chroot shares the network).
+# the server's port in the chroot, PORT+1 its room service's, PORT+2 its admin listener's
+# (the chroot shares the network).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$root/build}")"
@@ -65,7 +66,7 @@ done
 
 echo "== the service's command line, as its user"
 # The operator's way to move the ports: the settings file (a conffile).
-sed -i "s/^port = 8080$/port = $port/; s/^port = 8081$/port = $((port + 1))/" \
+sed -i "s/^port = 8080$/port = $port/; s/^port = 8081$/port = $((port + 1))/; s/^port = 8082$/port = $((port + 2))/" \
   "$chroot_dir/etc/quorlin/quorlin-server.toml"
 sed -i "s/^public_base = .*/public_base = \"http:\/\/127.0.0.1:$port\"/" \
   "$chroot_dir/etc/quorlin/quorlin-server.toml"
