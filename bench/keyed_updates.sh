@@ -61,7 +61,7 @@ measure() {  # engine count: prints updates/s, p50 and p99 of the first process'
     "$server" "${common[@]}" --log-level warn grant "$id" --gold 50000000 >/dev/null
   done
   for i in $(seq 0 $((count - 1))); do
-    "$server" "${common[@]}" --port 0 --threads "$threads" --no-rooms --no-rate-limits \
+    "$server" "${common[@]}" --port 0 --threads "$threads" --no-rooms --no-admin --no-rate-limits \
       --log-level info >"$work/server$i.log" 2>&1 &
     server_pids+=($!)
     awk -v n="$count" -v i="$i" '(NR - 1) % n == i' "$work/$engine.accounts" >"$work/share$i"
