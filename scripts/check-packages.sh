@@ -9,14 +9,14 @@
 #   scripts/check-packages.sh [build-dir] [chroot-dir]
 #
 # chroot-dir (default /tmp/quorlin-chroot) is made with debootstrap from the Debian mirror of
-# apt's sources when it does not exist yet (as root; a few minutes). PORT (default 47480):
-# the server's port in the chroot, PORT+1 its room service's, PORT+2 its admin listener's
-# (the chroot shares the network).
+# apt's sources when it does not exist yet (as root; a few minutes). PORT (default: three
+# free ones in a row): the server's port in the chroot, PORT+1 its room service's, PORT+2 its
+# admin listener's (the chroot shares the network).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="$(realpath "${1:-$root/build}")"
 chroot_dir="${2:-/tmp/quorlin-chroot}"
-port="${PORT:-47480}"
+port="${PORT:-$("$root/scripts/nginx-local.sh" ports 3)}"
 [[ $EUID -eq 0 ]] || { echo "check-packages.sh: run as root (chroot, debootstrap)" >&2; exit 2; }
 
 (cd "$build" && cpack -G DEB >/dev/null)
@@ -86,6 +86,9 @@ upgrade="$(curl -s -i --max-time 2 "http://127.0.0.1:$((port + 1))/" -H "Connect
   -H "Upgrade: websocket" -H "Sec-WebSocket-Version: 13" -H "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==" || true)"
 [[ "$upgrade" == "HTTP/1.1 101"* ]] || { echo "room service did not upgrade"; exit 1; }
 echo "room service: ${upgrade%%$'\r'*}"
+metrics="$(curl -s --max-time 2 "http://127.0.0.1:$((port + 2))/metrics" || true)"
+[[ "$metrics" == *"# TYPE"* ]] || { echo "no metrics on the admin listener"; exit 1; }
+echo "admin listener: $(grep -c "^# TYPE" <<<"$metrics") metric families on /metrics"
 in_chroot ls -l /var/lib/quorlin
 in_chroot runuser -u quorlin -- quorlin-server show-player 1 | head -2
 in_chroot runuser -u quorlin -- quorlin-server backup /var/lib/quorlin/check-backup.sqlite
