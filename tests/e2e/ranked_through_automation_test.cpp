@@ -124,7 +124,10 @@ class RankedThroughAutomation : public ::testing::Test {
       ADD_FAILURE() << pressed.dump() << "\n" << c.ask({{"cmd", "tree"}, {"depth", 2}}).dump();
       return false;
     }
-    return eventually(c, "WaitingPanel");
+    if (eventually(c, "WaitingPanel")) return true;
+    ADD_FAILURE() << "no WaitingPanel after Play:\n"
+                  << c.ask({{"cmd", "tree"}, {"depth", 3}}).dump();
+    return false;
   }
   static std::vector<SlotCard> board(Client& c) {
     std::vector<SlotCard> cards;
