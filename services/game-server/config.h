@@ -19,11 +19,11 @@ namespace gameserver {
 // after a quiet while.
 struct RateLimitSettings {
   bool enabled = true;
-  int addressPerMinute = 6000, addressBurst = 400;             // every request, per client address
-  int accountPerMinute = 1200, accountBurst = 100;             // every request naming an account
-  int guardedPerMinute = 300, guardedBurst = 40;               // unkeyed account and key endpoints
-  int guardedAccountPerMinute = 60, guardedAccountBurst = 20;  // the same, per account
-  int mailsPerHour = 6;                                        // "send_mail.php" per client address
+  int addressPerMinute = 6000, addressBurst = 400;              // every request, per client address
+  int accountPerMinute = 1200, accountBurst = 100;              // every request naming an account
+  int guardedPerMinute = 300, guardedBurst = 40;                // unkeyed account and key endpoints
+  int guardedAccountPerMinute = 240, guardedAccountBurst = 20;  // the same, per account
+  int mailsPerHour = 6;              // "send_mail.php" per client address
   int mailsPerRecipientPerHour = 3;  // "send_mail.php" per recipient address
   int recoveriesPerHour = 30;        // "recover.php" per client address (code guessing)
   std::size_t maxTracked = 100000;   // buckets kept per table before idle ones are dropped

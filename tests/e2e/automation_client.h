@@ -9,7 +9,10 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
+#include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,10 +44,13 @@ inline std::string get(unsigned short port, const std::string& path) {
 
 class Client {
  public:
-  // `extra`: further flags (a room service address, a seed).
+  // `extra`: further flags (a room service address, a seed). The client's log goes to a file
+  // beside its data folder, for a test to show when a step fails.
   Client(const std::filesystem::path& dataDir, unsigned short port,
          const std::vector<std::string>& extra = {})
-      : process_(QUORLIN_BINARY_DIR "/client/app/quorlin", arguments(dataDir, port, extra)) {}
+      : logPath_(dataDir.string() + ".log"),
+        process_(QUORLIN_BINARY_DIR "/client/app/quorlin", arguments(dataDir, port, extra),
+                 prepareLog(logPath_)) {}
   nlohmann::json ask(const nlohmann::json& command) {
     process_.writeLine(command.dump());
     auto line = process_.readLine(60);
@@ -76,12 +82,35 @@ class Client {
         "--headless",  "--automation",
         "--data-dir",  dataDir.string(),
         "--server",    "http://127.0.0.1:" + std::to_string(port) + "/quorlin_php/",
-        "--log-level", "error"};
+        "--log-level", "info"};
     args.insert(args.end(), extra.begin(), extra.end());
     return args;
   }
+  static std::string prepareLog(const std::string& path) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream{path, std::ios::trunc};
+    return path;
+  }
+  std::string logPath_;
   ChildProcess process_;
 };
+
+// What every client under `dir` logged last (its log beside its data folder), for a failed
+// test to show why a step failed.
+inline void printClientLogs(const std::filesystem::path& dir, std::size_t lines = 80) {
+  std::error_code error;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(dir, error)) {
+    if (entry.path().extension() != ".log" || entry.path().filename() == "server.log") continue;
+    std::ifstream in(entry.path());
+    std::deque<std::string> tail;
+    for (std::string line; std::getline(in, line);) {
+      tail.push_back(line);
+      if (tail.size() > lines) tail.pop_front();
+    }
+    std::cerr << "--- the end of " << entry.path().string() << "\n";
+    for (const auto& line : tail) std::cerr << line << "\n";
+  }
+}
 
 // --- Steps of a player ---------------------------------------------------------------------
 
@@ -93,6 +122,10 @@ inline bool interactable(Client& c, const std::string& path) {
 }
 inline std::string text(Client& c, const std::string& path) {
   return c.ask({{"cmd", "query"}, {"path", path}}).value("text", std::string("<none>"));
+}
+// The name of the scene on screen.
+inline std::string scene(Client& c) {
+  return c.ask({{"cmd", "tree"}, {"depth", 0}}).value("scene", std::string());
 }
 inline std::size_t handSize(Client& c) {
   return c.ask({{"cmd", "query"}, {"path", "Hand_Player"}})
@@ -108,11 +141,13 @@ inline bool eventually(Client& c, const std::string& path) {
   }
   return false;
 }
-// The lobby's loading panel is gone (its profile refresh answered), within 20 s.
+// The lobby is on screen with its loading panel gone (its profile refresh answered), within
+// 20 s. A refresh the server refuses sends the client to the login screen, which comes back
+// to the lobby when its retry is answered.
 inline bool refreshed(Client& c) {
   for (int look = 0; look < 400; ++look) {
     c.ask({{"cmd", "run"}, {"seconds", 0.1}});
-    if (!shown(c, "PanelLoading")) return true;
+    if (scene(c) == "Lobby" && !shown(c, "PanelLoading")) return true;
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   return false;

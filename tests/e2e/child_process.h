@@ -12,7 +12,9 @@ namespace quorlin::testing {
 
 class ChildProcess {
  public:
-  ChildProcess(const std::string& program, const std::vector<std::string>& args);
+  // `errorLog`: a file that takes the child's standard error ("" leaves it to the test's).
+  ChildProcess(const std::string& program, const std::vector<std::string>& args,
+               const std::string& errorLog = "");
   ~ChildProcess();
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;

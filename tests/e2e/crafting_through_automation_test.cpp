@@ -39,6 +39,7 @@ class CraftingThroughAutomation : public ::testing::Test {
     ASSERT_TRUE(server_->waitUntilListening());
   }
   void TearDown() override {
+    if (HasFailure()) quorlin::testing::printClientLogs(dir_);
     server_.reset();
     fs::remove_all(dir_);
   }

@@ -35,6 +35,7 @@ class LobbyEndToEnd : public ::testing::Test {
     ASSERT_TRUE(server_->waitUntilListening());
   }
   void TearDown() override {
+    if (HasFailure()) quorlin::testing::printClientLogs(dir_);
     server_.reset();
     std::filesystem::remove_all(dir_);
   }

@@ -66,6 +66,7 @@ class LobbyThroughAutomation : public ::testing::Test {
     return total(after) - total(before);
   }
   void TearDown() override {
+    if (HasFailure()) quorlin::testing::printClientLogs(dir_);
     server_.reset();
     fs::remove_all(dir_);
   }

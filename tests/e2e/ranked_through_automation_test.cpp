@@ -80,6 +80,7 @@ class RankedThroughAutomation : public ::testing::Test {
   }
   void startServer() { server_ = server(dir_, port_, roomPort_); }
   void TearDown() override {
+    if (HasFailure()) printClientLogs(dir_);
     server_.reset();
     otherNode_.reset();
     redis_.reset();

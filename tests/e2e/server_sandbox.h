@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/automation_client.h"
 #include "tests/e2e/child_process.h"
 #include "tests/services/game-server/server_process.h"
 
@@ -56,6 +57,7 @@ class ServerSandbox : public ::testing::Test {
     ASSERT_TRUE(server_->waitUntilListening());
   }
   void TearDown() override {
+    if (HasFailure()) printClientLogs(dir_);
     server_.reset();
     std::filesystem::remove_all(dir_);
   }

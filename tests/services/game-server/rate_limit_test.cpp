@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "services/game-server/config.h"
 #include "services/game-server/rate_limiter.h"
 #include "tests/services/game-server/test_server.h"
 
@@ -187,6 +188,39 @@ TEST(RateLimiter, RecoveryGuessesAreThrottled) {
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + code), "-1");  // limited
   t.advance(900);                                                     // one more guess
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + code), std::to_string(id));
+}
+
+// A player who went over its limit must get back in while its client retries at the pace of
+// the login screen. Each round, every 2.5 s: the login screen's record and device check, then
+// the lobby's record, chest key and device check. The shipped limits refill faster than such
+// a round spends, or a client refused once would stay refused for as long as it runs.
+TEST(RateLimiter, AClientRetryingAtTheLoginScreensPaceGetsBackIn) {
+  std::string error;
+  auto shipped =
+      loadConfig(std::string(QUORLIN_SOURCE_DIR) + "/config/quorlin-server.toml", &error);
+  ASSERT_TRUE(shipped) << error;
+  TestServer t([&](ServerConfig& config) { config.limits = shipped->limits; });
+  const std::int32_t id = t.registerPlayer("Hasty");
+  const std::string account = "?id=" + std::to_string(id);
+  const std::string device = t.deviceOf(id);
+  constexpr const char* kLoginRefusal = "Unable to Connect";
+  // Quick visits to the lobby spend the whole burst.
+  int visits = 0;
+  while (t.get("/quorlin_php/login.php" + account) != kLoginRefusal) ASSERT_LT(++visits, 1000);
+  const std::vector<std::pair<std::string, std::string>> round = {
+      {"login.php" + account, kLoginRefusal},
+      {"check_device.php" + account, "-1"},
+      {"login.php" + account, kLoginRefusal},
+      {"crypt_key_dev.php" + account + "&id_d=" + device, "-1"},
+      {"check_device.php" + account, "-1"},
+  };
+  for (int r = 0; r < 8; ++r) {
+    t.moveClock(r % 2 ? 3 : 2);
+    int refused = 0;
+    for (const auto& [endpoint, refusal] : round)
+      refused += t.get("/quorlin_php/" + endpoint) == refusal;
+    if (r > 0) EXPECT_EQ(refused, 0) << "round " << r;
+  }
 }
 
 }  // namespace
