@@ -26,12 +26,11 @@ function(target_compile_options_quorlin name)
   endif()
 endfunction()
 
-# quorlin_test(NAME DIR [POSTGRES] [LOCK NAME] [DEPS ...]): one GoogleTest program of every
-# .cpp under tests/DIR, registered with CTest test by test; POSTGRES: its tests need the
-# throw-away PostgreSQL cluster (the "postgres" fixture, tests/CMakeLists.txt); LOCK: its
-# tests run one at a time (CTest's RESOURCE_LOCK), never beside each other.
+# quorlin_test(NAME DIR [POSTGRES] [DEPS ...]): one GoogleTest program of every .cpp under
+# tests/DIR, registered with CTest test by test; POSTGRES: its tests need the throw-away
+# PostgreSQL cluster (the "postgres" fixture, tests/CMakeLists.txt).
 function(quorlin_test name dir)
-  cmake_parse_arguments(ARG "POSTGRES" "LOCK" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "POSTGRES" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/tests/${dir}/*.cpp")
   if(NOT sources)
     return()
@@ -46,9 +45,6 @@ function(quorlin_test name dir)
   set(fixture)
   if(ARG_POSTGRES)
     set(fixture FIXTURES_REQUIRED postgres)
-  endif()
-  if(ARG_LOCK)
-    list(APPEND fixture RESOURCE_LOCK ${ARG_LOCK})
   endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
     PROPERTIES ENVIRONMENT "QUORLIN_SOURCE_DIR=${PROJECT_SOURCE_DIR}" ${fixture})
