@@ -123,6 +123,15 @@ std::optional<std::int32_t> SqlProfiles::accountByName(std::string_view name) {
 }
 
 std::optional<std::int32_t> SqlProfiles::accountByMail(std::string_view mail) {
+  if (lockProfiles_) {
+    // Two writers giving one address to two accounts at once: a row that does not hold the
+    // address yet cannot be locked, so the address itself is, until the transaction ends.
+    // The second writer then reads after the first has committed, and finds its account.
+    auto lock =
+        db_.prepare("SELECT pg_advisory_xact_lock(hashtext(current_schema() || ' mail ' || ?))");
+    lock.bind(mail);
+    lock.step();
+  }
   auto s = db_.prepare("SELECT id FROM accounts WHERE mail=? AND mail<>'' ORDER BY id LIMIT 1");
   s.bind(mail);
   if (!s.step()) return std::nullopt;

@@ -1,9 +1,12 @@
 // Login record, registration, device binding, mail registration and recovery, content files.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
+#include <latch>
 #include <regex>
+#include <thread>
 
 #include "services/game-server/admin.h"
 #include "tests/services/game-server/test_server.h"
@@ -137,6 +140,32 @@ TEST(Mail, RegisterSendAndRecoverOnce) {
   for (char& c : lower) c = static_cast<char>(std::tolower(c));
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + lower), std::to_string(id));
   EXPECT_EQ(t.get("/quorlin_php/recover.php?id_sha=" + code), "-1");  // one use
+}
+
+// Two accounts giving the same address at the same moment (on a database that several
+// server threads or processes write at once): one gets it, the other is refused, so that a
+// recovery mail still names exactly one account.
+TEST(Mail, OneAddressGoesToOneAccountWhenTwoAskAtOnce) {
+  TestServer t;
+  constexpr int kRounds = 40;
+  for (int round = 0; round < kRounds; ++round) {
+    const std::array<std::int32_t, 2> ids = {t.registerPlayer("First" + std::to_string(round)),
+                                             t.registerPlayer("Second" + std::to_string(round))};
+    const std::string mail = "race" + std::to_string(round) + "%40example.com";
+    std::array<std::string, 2> answers;
+    std::latch start(2);
+    std::vector<std::thread> players;
+    for (int p = 0; p < 2; ++p)
+      players.emplace_back([&, p] {
+        start.arrive_and_wait();
+        answers[p] =
+            t.get("/quorlin_php/register_mail.php?id=" + std::to_string(ids[p]) + "&mail=" + mail);
+      });
+    for (auto& player : players) player.join();
+    EXPECT_EQ((answers[0] == "OK") + (answers[1] == "OK"), 1)
+        << "round " << round << ": " << answers[0] << ", " << answers[1];
+    EXPECT_NE(t.profile(ids[0]).mail, t.profile(ids[1]).mail) << "round " << round;
+  }
 }
 
 TEST(Mail, UndeliveredMailLeavesNoCode) {
