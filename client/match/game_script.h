@@ -361,6 +361,12 @@ class GameScript : public engine::Behaviour, public engine::RoomListener {
   void DraftComplete();
   // "SendPlayedCardInfos" without a card: the opponent had nothing to play this turn.
   void opponentPassed(bool lastCard);
+  // The opponent's turn has begun here and nothing is resolving: its placement may land.
+  bool readyForOpponentMove() const;
+  void playOpponentMove(std::int32_t IdCard, std::int32_t position, bool lastCard,
+                        std::int32_t move);
+  engine::Routine opponentMoveInItsTurn(std::int32_t IdCard, std::int32_t position, bool lastCard,
+                                        std::int32_t move);
   void ReceivedEmote(std::int32_t emote);
   void makeToss();
   void sendIDInfo();

@@ -156,8 +156,38 @@ void GameScript::SendPlayedCardInfos(std::int32_t IdCard, std::int32_t position,
                                      std::int32_t player, std::int32_t move) {
   engine::log::info("IDMove:{} RPCMove:{}", IDMove, move);
   if (IDMove >= move) return;
+  if (player == whoAmI) {
+    IDMove = move;
+    return;
+  }
+  // A faster device can send its placement while this one is still ending its own turn
+  // (resolving, or in the pause before the sides switch). Landing it then would resolve it
+  // on a board still changing and before the turn it belongs to begins here: the boards of
+  // the two players would part, or both would wait for the other. It waits for its turn.
+  if (readyForOpponentMove()) {
+    playOpponentMove(IdCard, position, lastCard, move);
+    return;
+  }
+  engine::log::info("Move {} of the opponent waits for its turn", move);
+  startRoutine(opponentMoveInItsTurn(IdCard, position, lastCard, move));
+}
+
+bool GameScript::readyForOpponentMove() const {
+  return !isLocalTurn() && turnPhase == 1 && !resolving && !matchEnded;
+}
+
+engine::Routine GameScript::opponentMoveInItsTurn(std::int32_t IdCard, std::int32_t position,
+                                                  bool lastCard, std::int32_t move) {
+  co_await engine::until([this] { return matchEnded || readyForOpponentMove(); });
+  // A move the local side has numbered meanwhile (one sent out of its sender's turn) or
+  // one already landed (a kept copy after a rejoin) is dropped.
+  if (matchEnded || IDMove >= move) co_return;
+  playOpponentMove(IdCard, position, lastCard, move);
+}
+
+void GameScript::playOpponentMove(std::int32_t IdCard, std::int32_t position, bool lastCard,
+                                  std::int32_t move) {
   IDMove = move;
-  if (player == whoAmI) return;
   if (IdCard == -1) {
     opponentPassed(lastCard);
     return;

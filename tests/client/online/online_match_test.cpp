@@ -149,4 +149,49 @@ TEST(OnlineMatch, APassOutOfTheSendersTurnIsDropped) {
   EXPECT_EQ(waiting.turnPhase, 1);
 }
 
+// The slower of two devices is still ending its own turn (resolving its placement, or in
+// the pause before the sides switch) when the faster one's next placement arrives. The
+// placement waits for the turn it belongs to: both boards end the same, and neither side
+// waits for the other forever.
+TEST(OnlineMatch, APlacementThatArrivesBeforeTheSlowerSideEndsItsTurnWaitsForIt) {
+  Meeting m;
+  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+  GameScript& a = *m.a.game();
+  GameScript& b = *m.b.game();
+  m.a.autoPlay(0.1);
+  m.b.autoPlay(0.1);
+  engine::log::LogCapture log;
+  // Bob's device stalls for three seconds after each of its own placements.
+  constexpr double kDt = 0.05;
+  int bobPlacements = 0;
+  double stalledUntil = 0;
+  for (double t = 0; t < 600 && !m.bothEnded(); t += kDt) {
+    m.world.net.makeCurrent();
+    m.world.net.step(kDt);
+    m.a.step(kDt);
+    if (m.world.time() < stalledUntil) continue;
+    const std::int32_t before = b.IDMove;
+    const bool bobsTurn = b.isLocalTurn();
+    m.b.step(kDt);
+    if (bobsTurn && b.IDMove > before) {
+      ++bobPlacements;
+      stalledUntil = m.world.time() + 3.0;
+    }
+  }
+  ASSERT_TRUE(m.bothEnded()) << "moves " << a.IDMove << " and " << b.IDMove;
+  EXPECT_GE(bobPlacements, 4);
+  EXPECT_TRUE(log.contains("of the opponent waits for its turn"));
+  EXPECT_EQ(a.IDMove, b.IDMove);
+  for (std::int32_t p = 1; p <= 9; ++p) {
+    CardScript* mine = a.cardOnSlot(p);
+    CardScript* theirs = b.cardOnSlot(p);
+    ASSERT_TRUE(mine && theirs) << "slot " << p;
+    EXPECT_EQ(mine->card.id, theirs->card.id) << "slot " << p;
+    EXPECT_NE(mine->isPlayer, theirs->isPlayer) << "slot " << p;
+    EXPECT_EQ(mine->card.stats, theirs->card.stats) << "slot " << p;
+  }
+  EXPECT_EQ(a.points_Player, b.points_Enemy);
+  EXPECT_EQ(a.points_Enemy, b.points_Player);
+}
+
 }  // namespace quorlin
