@@ -181,7 +181,11 @@ engine::Routine GameScript::opponentMoveInItsTurn(std::int32_t IdCard, std::int3
   co_await engine::until([this] { return matchEnded || readyForOpponentMove(); });
   // A move the local side has numbered meanwhile (one sent out of its sender's turn) or
   // one already landed (a kept copy after a rejoin) is dropped.
-  if (matchEnded || IDMove >= move) co_return;
+  if (matchEnded) co_return;
+  if (IDMove >= move) {
+    engine::log::warn("Move {} of the opponent dropped: this side has numbered it since", move);
+    co_return;
+  }
   playOpponentMove(IdCard, position, lastCard, move);
 }
 
