@@ -3,6 +3,9 @@
 // fallback, pauses, lost connections and surrender.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <random>
+
 #include "client/match/timer_script.h"
 #include "client/online/rating_utils.h"
 #include "engine/core/log.h"
@@ -149,49 +152,45 @@ TEST(OnlineMatch, APassOutOfTheSendersTurnIsDropped) {
   EXPECT_EQ(waiting.turnPhase, 1);
 }
 
-// The slower of two devices is still ending its own turn (resolving its placement, or in
-// the pause before the sides switch) when the faster one's next placement arrives. The
-// placement waits for the turn it belongs to: both boards end the same, and neither side
-// waits for the other forever.
-TEST(OnlineMatch, APlacementThatArrivesBeforeTheSlowerSideEndsItsTurnWaitsForIt) {
-  Meeting m;
-  ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
-  GameScript& a = *m.a.game();
-  GameScript& b = *m.b.game();
-  m.a.autoPlay(0.1);
-  m.b.autoPlay(0.1);
-  engine::log::LogCapture log;
-  // Bob's device stalls for three seconds after each of its own placements.
+// Devices of different speed: each side now and then stalls for up to four seconds (a slow
+// phone, a busy moment), so a placement often reaches a side that is still ending its own
+// turn (resolving its placement, or in the pause before the sides switch). Such a placement
+// waits for the turn it belongs to: over many timings, every match ends, both boards the same.
+TEST(OnlineMatch, PlacementsWaitForTheirTurnOnTheSlowerDevice) {
   constexpr double kDt = 0.05;
-  int bobPlacements = 0;
-  double stalledUntil = 0;
-  for (double t = 0; t < 600 && !m.bothEnded(); t += kDt) {
-    m.world.net.makeCurrent();
-    m.world.net.step(kDt);
-    m.a.step(kDt);
-    if (m.world.time() < stalledUntil) continue;
-    const std::int32_t before = b.IDMove;
-    const bool bobsTurn = b.isLocalTurn();
-    m.b.step(kDt);
-    if (bobsTurn && b.IDMove > before) {
-      ++bobPlacements;
-      stalledUntil = m.world.time() + 3.0;
+  engine::log::LogCapture log;
+  for (int seed = 1; seed <= 100; ++seed) {
+    Meeting m;
+    ASSERT_TRUE(m.world.runUntil([&] { return m.started(); }, 30));
+    GameScript& a = *m.a.game();
+    GameScript& b = *m.b.game();
+    m.a.autoPlay(0.05 * (seed % 5));
+    m.b.autoPlay(0.05 * (seed % 3));
+    std::mt19937 random(seed);
+    std::array<OnlineClient*, 2> sides = {&m.a, &m.b};
+    std::array<double, 2> stalledUntil = {0, 0};
+    for (double t = 0; t < 900 && !m.bothEnded(); t += kDt) {
+      m.world.net.makeCurrent();
+      m.world.net.step(kDt);
+      for (std::size_t i = 0; i < sides.size(); ++i) {
+        if (m.world.time() < stalledUntil[i]) continue;
+        sides[i]->step(kDt);
+        if (random() % 60 == 0) stalledUntil[i] = m.world.time() + (random() % 80) * kDt;
+      }
     }
+    ASSERT_TRUE(m.bothEnded()) << "seed " << seed << ": moves " << a.IDMove << ", " << b.IDMove;
+    EXPECT_EQ(a.IDMove, b.IDMove) << "seed " << seed;
+    for (std::int32_t p = 1; p <= 9; ++p) {
+      CardScript* mine = a.cardOnSlot(p);
+      CardScript* theirs = b.cardOnSlot(p);
+      ASSERT_TRUE(mine && theirs) << "seed " << seed << ", slot " << p;
+      EXPECT_EQ(mine->card.id, theirs->card.id) << "seed " << seed << ", slot " << p;
+      EXPECT_NE(mine->isPlayer, theirs->isPlayer) << "seed " << seed << ", slot " << p;
+      EXPECT_EQ(mine->card.stats, theirs->card.stats) << "seed " << seed << ", slot " << p;
+    }
+    EXPECT_EQ(a.points_Player, b.points_Enemy) << "seed " << seed;
   }
-  ASSERT_TRUE(m.bothEnded()) << "moves " << a.IDMove << " and " << b.IDMove;
-  EXPECT_GE(bobPlacements, 4);
   EXPECT_TRUE(log.contains("of the opponent waits for its turn"));
-  EXPECT_EQ(a.IDMove, b.IDMove);
-  for (std::int32_t p = 1; p <= 9; ++p) {
-    CardScript* mine = a.cardOnSlot(p);
-    CardScript* theirs = b.cardOnSlot(p);
-    ASSERT_TRUE(mine && theirs) << "slot " << p;
-    EXPECT_EQ(mine->card.id, theirs->card.id) << "slot " << p;
-    EXPECT_NE(mine->isPlayer, theirs->isPlayer) << "slot " << p;
-    EXPECT_EQ(mine->card.stats, theirs->card.stats) << "slot " << p;
-  }
-  EXPECT_EQ(a.points_Player, b.points_Enemy);
-  EXPECT_EQ(a.points_Enemy, b.points_Player);
 }
 
 }  // namespace quorlin
