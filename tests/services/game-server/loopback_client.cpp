@@ -6,6 +6,8 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include "tests/services/game-server/server_process.h"
+
 namespace gameserver::testing {
 
 namespace asio = boost::asio;
@@ -42,11 +44,6 @@ std::string loopbackGet(unsigned short port, const std::string& target) {
   return answer ? answer->body : "";
 }
 
-unsigned short freePort() {
-  asio::io_context io;
-  asio::ip::tcp::acceptor acceptor(io,
-                                   asio::ip::tcp::endpoint(asio::ip::make_address("127.0.0.1"), 0));
-  return acceptor.local_endpoint().port();
-}
+unsigned short freePort() { return unusedPort(); }
 
 }  // namespace gameserver::testing

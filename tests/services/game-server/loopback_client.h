@@ -17,7 +17,7 @@ std::optional<LoopbackAnswer> loopbackRequest(unsigned short port, const std::st
                                               const std::string& body = "");
 // The body of a GET's answer, "" when there is none.
 std::string loopbackGet(unsigned short port, const std::string& target);
-// A port that was free a moment ago.
+// A port that was free a moment ago, kept for this test process (unusedPort).
 unsigned short freePort();
 
 }  // namespace gameserver::testing

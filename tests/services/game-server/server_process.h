@@ -3,8 +3,10 @@
 // Header-only so that the client's tests can use it too.
 #pragma once
 
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,17 +26,38 @@ inline std::string serverBinary() {
   return std::string(QUORLIN_BINARY_DIR) + "/services/quorlin-server";
 }
 
-// A loopback port that was free a moment ago.
+// A loopback port that was free a moment ago, kept for this test process: CTest runs tests
+// side by side, each in a process of its own, and a port the kernel has just handed to one of
+// them may be handed to the next as well once it is closed again. Two servers started on one
+// port would leave one test talking to the other's server. A lock on a file named after the
+// port, held until the process ends, keeps every other caller of this function off it.
 inline unsigned short unusedPort() {
-  int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
-  socklen_t size = sizeof address;
-  ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
-  ::close(fd);
-  return ntohs(address.sin_port);
+  auto kernelPort = [] {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t size = sizeof address;
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &size);
+    ::close(fd);
+    return ntohs(address.sin_port);
+  };
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / "quorlin-test-ports";
+  std::error_code error;
+  std::filesystem::create_directories(folder, error);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    const unsigned short port = kernelPort();
+    const std::string file = (folder / std::to_string(port)).string();
+    int fd = ::open(file.c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0666);
+    if (fd < 0) return port;                               // nowhere to keep it: as it is
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return port;  // the descriptor stays open
+    ::close(fd);
+  }
+  return kernelPort();
 }
 
 // Waits until a loopback port accepts connections (up to 10 s).
