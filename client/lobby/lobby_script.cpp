@@ -463,15 +463,18 @@ void LobbyScript::SearchForRoom() {
 
 engine::Routine LobbyScript::SearchForRoomCoroutine() {
   showLoading(true);
+  engine::log::info("Play: asking the server's version");
   std::string version;
   co_await server::sendPlain(server::texts::versionFile(), version);
   if (server::checkServerVersion(version) != server::VersionVerdict::accepted) {
+    engine::log::info("Play: the version answer \"{}\" is not this build's", version);
     engine::scenes().loadScene("Login");
     co_return;
   }
   std::string device;
   co_await server::sendPlain(server::texts::checkDevice(), device);
   if (device != profile::read(keys::Id_Dev)) {
+    engine::log::info("Play: the device check did not name this device");
     engine::scenes().loadScene("Login");
     co_return;
   }

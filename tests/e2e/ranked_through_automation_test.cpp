@@ -118,14 +118,26 @@ class RankedThroughAutomation : public ::testing::Test {
     if (shown(c, "PanelAlert")) c.click("PanelAlert/Panel/ButtonOk");  // the mail reminder
     c.ask({{"cmd", "tick"}});
   }
-  // Presses Play: the lobby checks version and device, then opens the match screen.
+  // Presses Play: the lobby checks version and device, then opens the match screen. These
+  // players win their trainings at machine speed, faster than the server's limits on login and
+  // device checks allow; a refused check sends the client to the login screen and back to the
+  // lobby, and the player presses Play again, as a person would.
   bool pressPlay(Client& c) {
-    json pressed = c.ask({{"cmd", "click"}, {"path", "ButtonPlay"}});
-    if (!pressed.value("ok", false)) {
-      ADD_FAILURE() << pressed.dump() << "\n" << c.ask({{"cmd", "tree"}, {"depth", 2}}).dump();
-      return false;
+    for (int press = 0; press < 4; ++press) {
+      json pressed = c.ask({{"cmd", "click"}, {"path", "ButtonPlay"}});
+      if (!pressed.value("ok", false)) {
+        ADD_FAILURE() << pressed.dump() << "\n" << c.ask({{"cmd", "tree"}, {"depth", 2}}).dump();
+        return false;
+      }
+      bool sentBack = false;
+      for (int look = 0; look < 400 && !sentBack; ++look) {
+        if (c.waitFor("WaitingPanel", 0.2)) return true;
+        sentBack = scene(c) == "Login";
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      }
+      if (!sentBack || !refreshed(c)) break;
+      dismissAlert(c);
     }
-    if (eventually(c, "WaitingPanel")) return true;
     ADD_FAILURE() << "no WaitingPanel after Play:\n"
                   << c.ask({{"cmd", "tree"}, {"depth", 3}}).dump();
     return false;
