@@ -179,9 +179,9 @@ bool GameScript::readyForOpponentMove() const {
 engine::Routine GameScript::opponentMoveInItsTurn(std::int32_t IdCard, std::int32_t position,
                                                   bool lastCard, std::int32_t move) {
   co_await engine::until([this] { return matchEnded || readyForOpponentMove(); });
+  if (matchEnded) co_return;
   // A move the local side has numbered meanwhile (one sent out of its sender's turn) or
   // one already landed (a kept copy after a rejoin) is dropped.
-  if (matchEnded) co_return;
   if (IDMove >= move) {
     engine::log::warn("Move {} of the opponent dropped: this side has numbered it since", move);
     co_return;
