@@ -100,7 +100,9 @@ TEST_F(DeckThroughAutomation, FillAndSaveTheSecondSlot) {
       EXPECT_TRUE(dragged.value("ok", false)) << dragged.dump();
       c.ask({{"cmd", "run"}, {"seconds", 0.3}});
     }
-    if (page == 0) ASSERT_TRUE(tap(c, "ButtonNext"));
+    if (page == 0) {
+      ASSERT_TRUE(tap(c, "ButtonNext"));
+    }
   }
   EXPECT_EQ(query(c, "TextCount")["text"], "15/15");
   ASSERT_TRUE(query(c, "buttonSaveDeck").value("interactable", false));
